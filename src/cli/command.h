@@ -23,6 +23,8 @@ struct Context {
   std::ostream& err;
   ResolvedPaths paths;
   Answers answers;
+  // The command line's --data-dir, for OpenDataDir.
+  std::optional<std::string> dataDirOption;
   // Held while a command that reads or writes the data directory runs.
   std::optional<DataDirLock> lock;
 };
@@ -37,7 +39,9 @@ struct Command {
   const char* name;
   const char* usage;    // arguments after the name, for --help
   const char* summary;  // one line for --help
-  // Commands that touch the data directory run with its lock held.
+  // Commands that touch the data directory run with its lock held; others
+  // get only the program directory (ctx.paths.appDir) and may call
+  // OpenDataDir for the verbs that need it.
   bool needsDataDir;
   // Returns the exit status; throws nothing.
   int (*run)(Context& ctx, const std::vector<std::string>& args);
@@ -45,6 +49,11 @@ struct Command {
 
 // Every subcommand, in the order --help lists them.
 const std::vector<Command>& Commands();
+
+// Settles the data directory, takes its lock and sets GnuPG's environment.
+// Returns 0, or the exit status after a one-line error. Does nothing when
+// the directory is already open.
+int OpenDataDir(Context& ctx);
 
 // Prints "fhr-cli: " + message to ctx.err and returns `status`.
 int Fail(Context& ctx, const std::string& message, int status = 1);
