@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "news/net_stream.h"
-#include "news/nntp_reply.h"
-#include "news/nntp_thread.h"
-#include "news/subject_line.h"
+#include "nntp/net_stream.h"
+#include "nntp/nntp_reply.h"
+#include "retrieval/nntp_thread.h"
+#include "subjects/subject_line.h"
 #include "support/news_traffic.h"
 #include "support/peer_ports.h"
 #include "support/tcp_relay.h"

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "core/random_bytes.h"
-#include "news/esub.h"
-#include "news/hsub.h"
-#include "news/subject_library.h"
-#include "news/subject_line.h"
-#include "news/subject_matcher.h"
-#include "news/tag_codec.h"
+#include "subjects/esub.h"
+#include "subjects/hsub.h"
+#include "subjects/subject_library.h"
+#include "subjects/subject_line.h"
+#include "subjects/subject_matcher.h"
+#include "subjects/tag_codec.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 # src/eraser/plugin the erasing plugin; neither is part of the engine.
 # Program entries are named *_main.cpp and stay out of the libraries. New
 # files are picked up without editing any CMake file.
-set(FHR_SUBSYSTEMS core storage news gnupg decrypt nymconfig ui handoff eraser)
+set(FHR_SUBSYSTEMS core storage articles subjects nntp retrieval gnupg decrypt nymconfig ui handoff eraser)
 
 function(fhr_collect out pattern)
   set(files)

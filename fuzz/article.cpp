@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/stringlist.h"
-#include "news/list_key.h"
-#include "news/message_text.h"
-#include "news/msgmans.h"
+#include "articles/list_key.h"
+#include "articles/message_text.h"
+#include "articles/msgmans.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "news/nntp_reply.h"
+#include "nntp/nntp_reply.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "news/hsub.h"
-#include "news/subject_library.h"
-#include "news/subject_line.h"
-#include "news/subject_matcher.h"
-#include "news/tag_codec.h"
+#include "subjects/hsub.h"
+#include "subjects/subject_library.h"
+#include "subjects/subject_line.h"
+#include "subjects/subject_matcher.h"
+#include "subjects/tag_codec.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/msgdialog.h"
 #include "core/settings.h"
 #include "core/text_helpers.h"
-#include "news/news_account.h"
+#include "nntp/news_account.h"
 #include "storage/fhrdb.h"
 
 namespace fhr::cli {

@@ -11,9 +11,9 @@
 #include "decrypt/save_decrypted.h"
 #include "gnupg/gpg_setup.h"
 #include "gnupg/pgp_markers.h"
-#include "news/list_key.h"
-#include "news/msgmans.h"
-#include "news/subject_line.h"
+#include "articles/list_key.h"
+#include "articles/msgmans.h"
+#include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 
 namespace fhr::cli {

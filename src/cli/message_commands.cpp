@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "news/list_key.h"
-#include "news/msgmans.h"
+#include "articles/list_key.h"
+#include "articles/msgmans.h"
 #include "storage/fhrdb.h"
 
 namespace fhr::cli {

@@ -9,7 +9,7 @@
 #include "core/msgdialog.h"
 #include "core/settings.h"
 #include "core/text_helpers.h"
-#include "news/proxy_record.h"
+#include "nntp/proxy_record.h"
 #include "storage/fhrdb.h"
 
 namespace fhr::cli {

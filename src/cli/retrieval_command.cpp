@@ -16,9 +16,9 @@
 #include "core/text_helpers.h"
 #include "gnupg/gpg_conf.h"
 #include "gnupg/gpg_setup.h"
-#include "news/article_count.h"
-#include "news/nntp_thread.h"
-#include "news/retrieval_results.h"
+#include "retrieval/article_count.h"
+#include "retrieval/nntp_thread.h"
+#include "retrieval/retrieval_results.h"
 #include "storage/fhrdb.h"
 
 namespace fhr::cli {

@@ -6,7 +6,7 @@
 #include "cli/commands.h"
 #include "cli/secret_input.h"
 #include "core/text_helpers.h"
-#include "news/subject_line.h"
+#include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 
 namespace fhr::cli {

@@ -9,10 +9,10 @@
 #include "cli/commands.h"
 #include "cli/secret_input.h"
 #include "core/text_helpers.h"
-#include "news/esub.h"
-#include "news/hsub.h"
-#include "news/subject_library.h"
-#include "news/subject_matcher.h"
+#include "subjects/esub.h"
+#include "subjects/hsub.h"
+#include "subjects/subject_library.h"
+#include "subjects/subject_matcher.h"
 #include "storage/fhrdb.h"
 
 namespace fhr::cli {

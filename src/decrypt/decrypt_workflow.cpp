@@ -14,7 +14,7 @@
 #include "gnupg/gpg_messages.h"
 #include "gnupg/pgp_block.h"
 #include "gnupg/pgp_markers.h"
-#include "news/msgmans.h"
+#include "articles/msgmans.h"
 
 namespace fhr {
 

@@ -12,7 +12,7 @@
 #include "decrypt/decrypt_prompts.h"
 #include "decrypt/passphrase_cache_access.h"
 #include "gnupg/gpg_setup.h"
-#include "news/subject_line.h"
+#include "subjects/subject_line.h"
 
 namespace fhr {
 

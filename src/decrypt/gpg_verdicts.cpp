@@ -8,7 +8,7 @@
 #include "gnupg/gpg_error_report.h"
 #include "gnupg/gpg_keys.h"
 #include "gnupg/gpg_process.h"
-#include "news/message_text.h"
+#include "articles/message_text.h"
 
 namespace fhr {
 

@@ -1,8 +1,8 @@
 #include "decrypt/save_decrypted.h"
 
 #include "core/text_helpers.h"
-#include "news/list_key.h"
-#include "news/message_text.h"
+#include "articles/list_key.h"
+#include "articles/message_text.h"
 
 namespace fhr {
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "news/list_key.h"
-#include "news/message_text.h"
+#include "articles/list_key.h"
+#include "articles/message_text.h"
 
 namespace fhr {
 

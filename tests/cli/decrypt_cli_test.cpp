@@ -4,9 +4,9 @@
 
 #include <unistd.h>
 
-#include "news/list_key.h"
-#include "news/msgmans.h"
-#include "news/subject_line.h"
+#include "articles/list_key.h"
+#include "articles/msgmans.h"
+#include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 #include "support/cli_runner.h"
 #include "support/decrypt_fixtures.h"

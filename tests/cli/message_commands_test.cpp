@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "news/list_key.h"
+#include "articles/list_key.h"
 #include "storage/fhrdb.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "news/list_key.h"
-#include "news/msgmans.h"
+#include "articles/list_key.h"
+#include "articles/msgmans.h"
 #include "storage/fhrdb.h"
 #include "support/cli_runner.h"
 #include "support/gpg_fixtures.h"

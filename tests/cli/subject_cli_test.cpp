@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "news/hsub.h"
-#include "news/subject_line.h"
+#include "subjects/hsub.h"
+#include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"

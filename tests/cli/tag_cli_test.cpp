@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "core/datadir_lock.h"
-#include "news/esub.h"
-#include "news/hsub.h"
-#include "news/subject_library.h"
+#include "subjects/esub.h"
+#include "subjects/hsub.h"
+#include "subjects/subject_library.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 

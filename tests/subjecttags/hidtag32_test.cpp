@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "news/tag_codec.h"
+#include "subjects/tag_codec.h"
 #include "subjecttags/hidtag32.h"
 
 namespace fhr {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "core/random_bytes.h"
-#include "news/esub.h"
-#include "news/hsub.h"
-#include "news/subject_library.h"
-#include "news/tag_codec.h"
+#include "subjects/esub.h"
+#include "subjects/hsub.h"
+#include "subjects/subject_library.h"
+#include "subjects/tag_codec.h"
 
 namespace fhr::test {
 namespace {

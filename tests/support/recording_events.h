@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "news/nntp_session.h"
+#include "nntp/nntp_session.h"
 
 namespace fhr::test {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "news/list_key.h"
+#include "articles/list_key.h"
 
 namespace fhr {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "news/nntp_thread.h"
+#include "retrieval/nntp_thread.h"
 
 namespace fhr {
 

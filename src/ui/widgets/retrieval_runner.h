@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "news/retrieval_job.h"
-#include "news/worker_messages.h"
+#include "retrieval/retrieval_job.h"
+#include "retrieval/worker_messages.h"
 
 class QTimer;
 

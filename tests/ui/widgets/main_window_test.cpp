@@ -14,7 +14,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/widgets/name_box.h"
-#include "news/list_key.h"
+#include "articles/list_key.h"
 #include "storage/fhrdb.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
