@@ -131,8 +131,8 @@ double GetPassRate(int port, const std::string& group, std::int64_t first, std::
         std::fprintf(stderr, "the worker went silent\n");
         std::exit(1);
       }
-      if (message->id == WorkerMessageId::kRunFinished) last = message->last_article;
-      if (message->id == WorkerMessageId::kWorkerEnded) break;
+      if (const auto* finished = std::get_if<worker::RunFinished>(&*message)) last = finished->last_article;
+      if (std::holds_alternative<worker::WorkerEnded>(*message)) break;
     }
   }
   const double seconds = Seconds(Clock::now() - start);

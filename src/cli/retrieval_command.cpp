@@ -70,16 +70,6 @@ long long AnswerArticleCount(Context& ctx, long long available) {
   }
 }
 
-// The message request's "message|kind|buttons", shown as a message box.
-int ShowRequest(const std::string& text) {
-  const std::size_t second = text.rfind('|');
-  const std::size_t first = second == std::string::npos || second == 0 ? std::string::npos : text.rfind('|', second - 1);
-  if (first == std::string::npos) return MsgDialog(text, MsgKind::Error, kMbOk);
-  const int kind = std::atoi(text.substr(first + 1, second - first - 1).c_str());
-  const int buttons = std::atoi(text.substr(second + 1).c_str());
-  return MsgDialog(text.substr(0, first), static_cast<MsgKind>(kind), buttons);
-}
-
 struct PassOutcome {
   bool canceled = false;
   bool error = false;
@@ -122,7 +112,7 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
                          " has no last article yet: say how many of the newest articles to start with (--count N)");
   }
 
-  RetrievalResults results(*db, job.account_name, GnuPGNymLookup(GpgSetupFor(ctx.paths)), settings.Int("loglines"));
+  RetrievalResults results(job.account_name, GnuPGNymLookup(GpgSetupFor(ctx.paths)), settings.Int("loglines"));
   PassOutcome outcome;
   WorkerQueue queue;
   {
@@ -137,39 +127,34 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
       }
       std::optional<WorkerMessage> message = queue.Take(std::chrono::milliseconds(100));
       if (!message) continue;
-      const std::string key = results.Apply(*message);
-      switch (message->id) {
-        case WorkerMessageId::kStatusLine:
-          if (message->first == 0) ctx.out << message->text << "\n" << std::flush;
-          break;
-        case WorkerMessageId::kNewArticle:
-          if (!key.empty()) {
-            const ListKeyFields fields = ParseListKey(key);
-            ctx.out << "Stored article " << message->article_number << " for " << fields.nym << " as " << fields.stamp
-                    << "\n" << std::flush;
-          }
-          break;
-        case WorkerMessageId::kError:
-          outcome.error = true;
-          break;
-        case WorkerMessageId::kMessageRequest:
-          outcome.error = true;
-          message->reply->Answer(ShowRequest(message->text));
-          break;
-        case WorkerMessageId::kArticleCountQuestion:
-          message->reply->Answer(AnswerArticleCount(ctx, message->first));
-          break;
-        case WorkerMessageId::kRunFinished:
-          outcome.canceled = message->first != 0;
-          outcome.matches = static_cast<int>(message->second);
-          outcome.last_article = message->last_article;
-          break;
-        case WorkerMessageId::kWorkerEnded:
-          ended = true;
-          break;
-        default:
-          break;
-      }
+      const std::string key = results.Apply(*db, *message);
+      std::visit(Overloaded{
+                     [&](const worker::StatusLine& status) {
+                       if (!status.clear) ctx.out << status.line << "\n" << std::flush;
+                     },
+                     [&](const worker::NewArticle& article) {
+                       if (key.empty()) return;
+                       const ListKeyFields fields = ParseListKey(key);
+                       ctx.out << "Stored article " << article.article_number << " for " << fields.nym << " as "
+                               << fields.stamp << "\n" << std::flush;
+                     },
+                     [&](const worker::Error&) { outcome.error = true; },
+                     [&](const worker::MessageRequest& request) {
+                       outcome.error = true;
+                       request.reply->Answer(MsgDialog(request.text, request.kind, request.buttons));
+                     },
+                     [&](const worker::ArticleCountQuestion& question) {
+                       question.reply->Answer(AnswerArticleCount(ctx, question.available));
+                     },
+                     [&](const worker::RunFinished& finished) {
+                       outcome.canceled = finished.canceled;
+                       outcome.matches = finished.matches;
+                       outcome.last_article = finished.last_article;
+                     },
+                     [&](const worker::WorkerEnded&) { ended = true; },
+                     [](const auto&) {},
+                 },
+                 *message);
     }
   }
 

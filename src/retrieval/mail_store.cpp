@@ -17,7 +17,7 @@ std::string PlaceholderNym(const std::string& key_id) {
   return key_id.empty() ? "unknown nym" : "unknown nym (" + key_id + ")";
 }
 
-MailStore::MailStore(TFHRDB& db, NymLookup nyms, Clock now) : db_(db), nyms_(std::move(nyms)), now_(std::move(now)) {}
+MailStore::MailStore(NymLookup nyms, Clock now) : nyms_(std::move(nyms)), now_(std::move(now)) {}
 
 std::string MailStore::NymFor(const std::string& key_id) {
   auto found = nym_cache_.find(key_id);
@@ -28,10 +28,10 @@ std::string MailStore::NymFor(const std::string& key_id) {
   return nym;
 }
 
-std::optional<std::string> MailStore::Store(std::int64_t article_number, const StringList& lines) {
+std::optional<std::string> MailStore::Store(TFHRDB& db, std::int64_t article_number, const StringList& lines) {
   if (!stamps_read_) {
     StringList keys;
-    if (db_.ListInbox(keys)) {
+    if (db.ListInbox(keys)) {
       for (const std::string& key : keys) stamps_.insert(StampOf(key));
     }
     stamps_read_ = true;
@@ -40,13 +40,13 @@ std::optional<std::string> MailStore::Store(std::int64_t article_number, const S
   TMsgManager manager(message);
   const std::string subno = manager.GetHeader(kSubjectNoHeader);
   StringList subject_line;
-  if (!subno.empty() && !db_.GetSubjectLine(subno, subject_line)) subject_line.Clear();
+  if (!subno.empty() && !db.GetSubjectLine(subno, subject_line)) subject_line.Clear();
   const std::string nym = NymFor(subject_line.Value("keyid"));
   const std::string first = manager.MakeListKey([this](const std::string& stamp) { return stamps_.count(stamp) > 0; },
                                                 now_);
   const std::string key = CompleteListKey(first, article_number, subject_line.Value("subject"), subno, nym);
   for (std::string& field : subject_line) WipeText(field);
-  if (!db_.WriteMessage(key, message)) return std::nullopt;
+  if (!db.WriteMessage(key, message)) return std::nullopt;
   stamps_.insert(StampOf(key));
   ++stored_;
   return key;

@@ -30,18 +30,20 @@ NymLookup GnuPGNymLookup(const GpgSetup& setup);
 // its key ID.
 std::string PlaceholderNym(const std::string& key_id);
 
+// Holds no database between calls: each store goes to the database the
+// caller has now (packing replaces the program's database object).
 class MailStore {
  public:
-  // `db` and whatever `nyms` refers to must outlive the store.
-  MailStore(TFHRDB& db, NymLookup nyms, Clock now = SystemClock);
+  // Whatever `nyms` refers to must outlive the store.
+  explicit MailStore(NymLookup nyms, Clock now = SystemClock);
 
-  // Stores a matched article: `lines` as the worker sent them, starting with
+  // Stores a matched article into `db`: `lines` as the worker sent them, starting with
   // "Subject-No:". The key is the article's list key completed with the
   // number, the subject line's subject and subno, and the nym (a placeholder
   // when the nym cannot be named, so no match is ever dropped); the stamp is
   // one no stored message has. Returns the key, or nothing when the
   // database refused the write (it has reported why).
-  std::optional<std::string> Store(std::int64_t article_number, const StringList& lines);
+  std::optional<std::string> Store(TFHRDB& db, std::int64_t article_number, const StringList& lines);
 
   // Articles stored by this object: the new-mail count.
   int stored() const { return stored_; }
@@ -49,7 +51,6 @@ class MailStore {
  private:
   std::string NymFor(const std::string& key_id);
 
-  TFHRDB& db_;
   NymLookup nyms_;
   Clock now_;
   std::set<std::string> stamps_;

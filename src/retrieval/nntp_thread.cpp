@@ -40,7 +40,7 @@ TNNTPThread::TNNTPThread(RetrievalJob job, WorkerQueue* queue)
       session_(std::make_unique<TNNTPMod2>(NewsServerFromAccount(job_.account), job_.proxy.value_or(SocksSettings{}),
                                            SessionOptionsFor(job_), static_cast<NntpSessionEvents*>(this))),
       progress_(job_.progress_interval, [this](const Progress& progress) {
-        PostSimple(WorkerMessageId::kProgress, progress.percent, 0, progress.text);
+        Post(worker::Progress{progress.percent, progress.text});
       }) {}
 
 TNNTPThread::~TNNTPThread() {
@@ -69,16 +69,8 @@ void TNNTPThread::Cancel() {
 
 void TNNTPThread::Post(WorkerMessage message) { queue_->Post(std::move(message)); }
 
-void TNNTPThread::PostSimple(WorkerMessageId id, std::int64_t first, std::int64_t second, std::string text) {
-  WorkerMessage message;
-  message.id = id;
-  message.first = first;
-  message.second = second;
-  message.text = std::move(text);
-  Post(std::move(message));
-}
-
-std::optional<long long> TNNTPThread::Ask(WorkerMessage request) {
+template <typename Request>
+std::optional<long long> TNNTPThread::Ask(Request request) {
   auto channel = std::make_shared<ReplyChannel>();
   request.reply = channel;
   {
@@ -94,19 +86,16 @@ std::optional<long long> TNNTPThread::Ask(WorkerMessage request) {
 }
 
 void TNNTPThread::ShowError(const std::string& text) {
-  WorkerMessage request;
-  request.id = WorkerMessageId::kMessageRequest;
-  request.text = text + "|1|0";
-  Ask(std::move(request));
+  Ask(worker::MessageRequest{text, MsgKind::Error, kMbOk, nullptr});
 }
 
-void TNNTPThread::OnLogLine(const std::string& line) { PostSimple(WorkerMessageId::kStatusLine, 0, 0, line); }
+void TNNTPThread::OnLogLine(const std::string& line) { Post(worker::StatusLine{false, line}); }
 
-void TNNTPThread::OnStatusText(const std::string& text) { PostSimple(WorkerMessageId::kStatusText, 0, 0, text); }
+void TNNTPThread::OnStatusText(const std::string& text) { Post(worker::StatusText{text}); }
 
 void TNNTPThread::OnErrorReport(const std::string& pass_log) {
   error_.store(true);
-  PostSimple(WorkerMessageId::kError, 0, 0, pass_log);
+  Post(worker::Error{pass_log});
 }
 
 void TNNTPThread::ReportPassError(const std::string& line) {
@@ -166,7 +155,7 @@ bool TNNTPThread::Prepare() {
     return false;
   }
   session_->pass_log().Clear();
-  PostSimple(WorkerMessageId::kStatusLine, 1);
+  Post(worker::StatusLine{true, {}});
   session_->SetStatus(job_.mode == RetrievalMode::kCheck ? "Preparing..." : "preparing...");
   session_->LogLine(LocalMinute());
   session_->LogLine("Proxy: " + FieldOf(0, job_.proxy_name, ',', ""));
@@ -184,10 +173,7 @@ bool TNNTPThread::SettleStart(const GroupInfo& group, std::int64_t* start) {
     // count to choose from: start at its lowest article.
     const std::int64_t available = group.high - group.low;
     if (available >= 1) {
-      WorkerMessage question;
-      question.id = WorkerMessageId::kArticleCountQuestion;
-      question.first = available;
-      std::optional<long long> answer = Ask(std::move(question));
+      std::optional<long long> answer = Ask(worker::ArticleCountQuestion{available, nullptr});
       if (!answer || *answer < 0) return false;
       *start = group.high - std::clamp<std::int64_t>(*answer, 1, available);
     } else {
@@ -200,7 +186,7 @@ bool TNNTPThread::SettleStart(const GroupInfo& group, std::int64_t* start) {
 
 void TNNTPThread::FinishEarly() {
   // The front end learns the pass is over however early it ended.
-  PostSimple(WorkerMessageId::kRunFinished, canceled_.load() ? 1 : 0, 0);
+  Post(worker::RunFinished{canceled_.load(), 0, std::nullopt});
   End();
 }
 
@@ -216,13 +202,8 @@ void TNNTPThread::LogTimeout() {
 }
 
 void TNNTPThread::Finish(bool canceled, int matches, std::optional<std::int64_t> last_article, bool save) {
-  WorkerMessage finished;
-  finished.id = WorkerMessageId::kRunFinished;
-  finished.first = canceled ? 1 : 0;
-  finished.second = matches;
-  finished.last_article = last_article;
-  Post(std::move(finished));
-  if (save) PostSimple(WorkerMessageId::kSaveRequest);
+  Post(worker::RunFinished{canceled, matches, last_article});
+  if (save) Post(worker::SaveRequest{});
 }
 
 void TNNTPThread::CatchUp(const GroupInfo& group, bool selected) {
@@ -298,12 +279,7 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
         const std::string subject = TMsgManager(article.lines).GetHeader("Subject:");
         if (matcher.MatchArticle(article.lines, subject)) {
           ++matches;
-          WorkerMessage found;
-          found.id = WorkerMessageId::kNewArticle;
-          found.first = matches;
-          found.article_number = next;
-          found.lines = std::move(article.lines);
-          Post(std::move(found));
+          Post(worker::NewArticle{matches, next, std::move(article.lines)});
         }
       } else if (result.kind == NntpErrorKind::kReply && result.code != 423 && result.code != 430) {
         // Only "no such article" is permanent; any other refusal would skip
@@ -345,10 +321,7 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
 
 void TNNTPThread::End() {
   progress_.Flush();
-  WorkerMessage ended;
-  ended.id = WorkerMessageId::kWorkerEnded;
-  ended.pass_log = session_->pass_log().Lines();
-  Post(std::move(ended));
+  Post(worker::WorkerEnded{session_->pass_log().Lines()});
   ended_.store(true);
 }
 

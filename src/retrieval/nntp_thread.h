@@ -54,9 +54,10 @@ class TNNTPThread : private NntpSessionEvents {
   void ReportPassError(const std::string& line);
 
   void Post(WorkerMessage message);
-  void PostSimple(WorkerMessageId id, std::int64_t first = 0, std::int64_t second = 0, std::string text = {});
-  // Posts a request and waits for its answer; nothing after a cancel.
-  std::optional<long long> Ask(WorkerMessage request);
+  // Posts a request (a message with a reply channel) and waits for its
+  // answer; nothing after a cancel.
+  template <typename Request>
+  std::optional<long long> Ask(Request request);
   void ShowError(const std::string& text);
 
   void OnLogLine(const std::string& line) override;

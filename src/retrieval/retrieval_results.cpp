@@ -2,25 +2,27 @@
 
 namespace fhr {
 
-RetrievalResults::RetrievalResults(TFHRDB& db, std::string account_name, NymLookup nyms, int loglines)
-    : db_(db), account_name_(std::move(account_name)), store_(db, std::move(nyms)), loglines_(loglines) {}
+RetrievalResults::RetrievalResults(std::string account_name, NymLookup nyms, int loglines)
+    : account_name_(std::move(account_name)), store_(std::move(nyms)), loglines_(loglines) {}
 
-std::string RetrievalResults::Apply(const WorkerMessage& message) {
-  switch (message.id) {
-    case WorkerMessageId::kNewArticle: {
-      std::optional<std::string> key = store_.Store(message.article_number, message.lines);
-      if (!key) failed_ = true;
-      return key.value_or("");
-    }
-    case WorkerMessageId::kRunFinished:
-      if (message.last_article && !ApplyLastArticle(db_, account_name_, *message.last_article)) failed_ = true;
-      return "";
-    case WorkerMessageId::kWorkerEnded:
-      if (!StorePassLog(db_, message.pass_log, loglines_)) failed_ = true;
-      return "";
-    default:
-      return "";
-  }
+std::string RetrievalResults::Apply(TFHRDB& db, const WorkerMessage& message) {
+  std::string key;
+  bool written = true;
+  std::visit(Overloaded{
+                 [&](const worker::NewArticle& article) {
+                   std::optional<std::string> stored = store_.Store(db, article.article_number, article.lines);
+                   written = stored.has_value();
+                   key = stored.value_or("");
+                 },
+                 [&](const worker::RunFinished& finished) {
+                   if (finished.last_article) written = ApplyLastArticle(db, account_name_, *finished.last_article);
+                 },
+                 [&](const worker::WorkerEnded& ended) { written = StorePassLog(db, ended.pass_log, loglines_); },
+                 [](const auto&) {},
+             },
+             message);
+  if (!written) failed_ = true;
+  return key;
 }
 
 }  // namespace fhr

@@ -10,15 +10,18 @@
 
 namespace fhr {
 
+// It holds no database: every message is applied to the database the front
+// end has when the message arrives, so packing during a pass (which replaces
+// the database object) can never leave it writing into a closed one.
 class RetrievalResults {
  public:
-  // `db` must outlive this object; `loglines` is the setting "loglines".
-  RetrievalResults(TFHRDB& db, std::string account_name, NymLookup nyms, int loglines);
+  // `loglines` is the setting "loglines".
+  RetrievalResults(std::string account_name, NymLookup nyms, int loglines);
 
-  // Applies `message` when it is one that changes stored data (1128, 1134,
-  // 1154); other messages are left alone. Returns the stored message's key
-  // for 1128, "" otherwise.
-  std::string Apply(const WorkerMessage& message);
+  // Applies `message` to `db` when it is one that changes stored data (1128,
+  // 1134, 1154); other messages are left alone. Returns the stored message's
+  // key for 1128, "" otherwise.
+  std::string Apply(TFHRDB& db, const WorkerMessage& message);
 
   // Articles stored so far: the new-mail count.
   int stored() const { return store_.stored(); }
@@ -26,7 +29,6 @@ class RetrievalResults {
   bool failed() const { return failed_; }
 
  private:
-  TFHRDB& db_;
   std::string account_name_;
   MailStore store_;
   int loglines_;

@@ -2,22 +2,6 @@
 
 namespace fhr {
 
-std::string WorkerMessageName(WorkerMessageId id) {
-  switch (id) {
-    case WorkerMessageId::kStatusText: return "1125 status text";
-    case WorkerMessageId::kNewArticle: return "1128 new article";
-    case WorkerMessageId::kRunFinished: return "1134 run finished";
-    case WorkerMessageId::kProgress: return "1139 progress";
-    case WorkerMessageId::kError: return "1140 error";
-    case WorkerMessageId::kStatusLine: return "1144 status line";
-    case WorkerMessageId::kMessageRequest: return "1147 message request";
-    case WorkerMessageId::kSaveRequest: return "1152 save request";
-    case WorkerMessageId::kWorkerEnded: return "1154 worker ended";
-    case WorkerMessageId::kArticleCountQuestion: return "article-count question";
-  }
-  return std::to_string(static_cast<int>(id));
-}
-
 void ReplyChannel::Answer(long long value) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (answer_ || abandoned_) return;

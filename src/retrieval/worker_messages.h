@@ -12,29 +12,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 
+#include "core/msgdialog.h"
 #include "core/stringlist.h"
 
 namespace fhr {
-
-enum class WorkerMessageId : int {
-  kStatusText = 1125,      // text: the status bar's text (may be empty)
-  kNewArticle = 1128,      // first: matches so far; article_number, lines
-  kRunFinished = 1134,     // first: cancel flag; second: match count; last_article
-  kProgress = 1139,        // first: percent; text: progress text (may be empty)
-  kError = 1140,           // text: the whole pass log, lines joined with CR LF
-  kStatusLine = 1144,      // first: 1 clears the status pane, 0 adds `text`
-  kMessageRequest = 1147,  // text: "message|kind|buttons"; a request
-  kSaveRequest = 1152,     // the pass stored at least one article
-  kWorkerEnded = 1154,     // always the last message of a worker; pass_log
-  // The article-count question has no window message of its own. A
-  // request: first is the number of articles available; the answer is the
-  // chosen count, or -1 when the user declines.
-  kArticleCountQuestion = 0,
-};
-
-// The name of a message, for logs and test failures ("1128 new article").
-std::string WorkerMessageName(WorkerMessageId id);
 
 // Where the answer to a request goes. The front end answers once; the
 // worker waits until it has an answer or the wait is abandoned (cancel).
@@ -55,20 +38,86 @@ class ReplyChannel {
   bool abandoned_ = false;
 };
 
-struct WorkerMessage {
-  WorkerMessageId id = WorkerMessageId::kStatusText;
-  std::int64_t first = 0;
-  std::int64_t second = 0;
+// One type per message, each named after the program's window message and
+// carrying its number, so a handler reads the fields it needs by name.
+namespace worker {
+
+// 1125: the status bar's text (may be empty).
+struct StatusText {
+  static constexpr int kNumber = 1125;
   std::string text;
-  // kNewArticle: the article number and its lines, "Subject-No:" first.
+};
+// 1128: an article that matched a subject line. `lines` begin with
+// "Subject-No:"; `matches` counts the matches of the pass so far.
+struct NewArticle {
+  static constexpr int kNumber = 1128;
+  int matches = 0;
   std::int64_t article_number = 0;
   StringList lines;
-  // kRunFinished: the account's new last article, when the pass moves it.
+};
+// 1134: the pass is over. `last_article` is the account's new last article
+// when the pass moves it.
+struct RunFinished {
+  static constexpr int kNumber = 1134;
+  bool canceled = false;
+  int matches = 0;
   std::optional<std::int64_t> last_article;
-  // kWorkerEnded: the lines the pass logged, for the stored "log".
-  StringList pass_log;
-  // Requests only: the front end answers here.
+};
+// 1139: progress in percent, with an optional text.
+struct Progress {
+  static constexpr int kNumber = 1139;
+  int percent = 0;
+  std::string text;
+};
+// 1140: the pass met an error; the whole pass log, lines joined with CR LF.
+struct Error {
+  static constexpr int kNumber = 1140;
+  std::string pass_log;
+};
+// 1144: clears the Status pane, or adds `line` to it.
+struct StatusLine {
+  static constexpr int kNumber = 1144;
+  bool clear = false;
+  std::string line;
+};
+// 1147: a message box to show. A request: answered with the button pressed.
+struct MessageRequest {
+  static constexpr int kNumber = 1147;
+  std::string text;
+  MsgKind kind = MsgKind::Error;
+  int buttons = kMbOk;
   std::shared_ptr<ReplyChannel> reply;
+};
+// The article-count question (no window message of its own): `available`
+// articles can be chosen from. A request: answered with the chosen count,
+// or -1 when the user declines.
+struct ArticleCountQuestion {
+  static constexpr int kNumber = 0;
+  std::int64_t available = 0;
+  std::shared_ptr<ReplyChannel> reply;
+};
+// 1152: the pass stored at least one article; the database should be saved.
+struct SaveRequest {
+  static constexpr int kNumber = 1152;
+};
+// 1154: always the last message of a worker, with the lines the pass logged
+// for the stored "log".
+struct WorkerEnded {
+  static constexpr int kNumber = 1154;
+  StringList pass_log;
+};
+
+}  // namespace worker
+
+using WorkerMessage =
+    std::variant<worker::StatusText, worker::NewArticle, worker::RunFinished, worker::Progress, worker::Error,
+                 worker::StatusLine, worker::MessageRequest, worker::ArticleCountQuestion, worker::SaveRequest,
+                 worker::WorkerEnded>;
+
+// Builds a visitor from lambdas, one per message type a handler cares about.
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
 };
 
 // A thread-safe first-in first-out queue. Nothing is ever dropped: a message

@@ -2,10 +2,8 @@
 // The rules of the main window's unattended mail checks and of its retrieval
 // notices, without widgets: when a timer may start a pass, the minute count
 // of the timed check, the shaking error text of status panel 1, the tray's
-// new-mail tip, and the worker's message request read as a message box.
+// new-mail tip.
 #include <string>
-
-#include "core/msgdialog.h"
 
 namespace fhr {
 
@@ -51,16 +49,5 @@ inline constexpr const char* kErrorNotice = "ERROR! Click here!";
 // "You have 3 new emails".
 std::string NewMailTip(int count);
 inline constexpr const char* kFatalErrorTip = "Sorry, FATAL error!";
-
-// A message box as MsgDialog takes it.
-struct RequestedBox {
-  std::string text;
-  MsgKind kind = MsgKind::Error;
-  int buttons = kMbOk;
-};
-// The worker's message request "message|kind|buttons" read as a box; a text
-// without two valid number fields at its end is shown whole, as an error
-// with OK, so a "|" inside the message never garbles it.
-RequestedBox MessageRequestBox(const std::string& request);
 
 }  // namespace fhr

@@ -47,24 +47,25 @@ struct WorkerRun {
   std::vector<WorkerMessage> messages;
   int questions = 0;
 
-  std::vector<WorkerMessage> Of(WorkerMessageId id) const {
-    std::vector<WorkerMessage> found;
+  template <typename Message>
+  std::vector<Message> Of() const {
+    std::vector<Message> found;
     for (const WorkerMessage& m : messages) {
-      if (m.id == id) found.push_back(m);
+      if (const auto* typed = std::get_if<Message>(&m)) found.push_back(*typed);
     }
     return found;
   }
-  const WorkerMessage* Finished() const {
+  const worker::RunFinished* Finished() const {
     for (const WorkerMessage& m : messages) {
-      if (m.id == WorkerMessageId::kRunFinished) return &m;
+      if (const auto* finished = std::get_if<worker::RunFinished>(&m)) return finished;
     }
     return nullptr;
   }
   std::optional<std::int64_t> LastArticle() const { return Finished() ? Finished()->last_article : std::nullopt; }
   std::vector<std::string> LogLines() const {
     std::vector<std::string> lines;
-    for (const WorkerMessage& m : Of(WorkerMessageId::kStatusLine)) {
-      if (m.first == 0) lines.push_back(m.text);
+    for (const worker::StatusLine& m : Of<worker::StatusLine>()) {
+      if (!m.clear) lines.push_back(m.line);
     }
     return lines;
   }
@@ -92,14 +93,14 @@ WorkerRun RunWorker(RetrievalJob job, long long count = -1,
       worker.Cancel();
       continue;
     }
-    if (message->id == WorkerMessageId::kArticleCountQuestion) {
+    if (const auto* question = std::get_if<worker::ArticleCountQuestion>(&*message)) {
       ++run.questions;
-      message->reply->Answer(count);
+      question->reply->Answer(count);
     }
-    if (message->id == WorkerMessageId::kMessageRequest) message->reply->Answer(1);
+    if (const auto* request = std::get_if<worker::MessageRequest>(&*message)) request->reply->Answer(1);
     if (each) each(worker, *message);
     run.messages.push_back(*message);
-    if (message->id == WorkerMessageId::kWorkerEnded) break;
+    if (std::holds_alternative<worker::WorkerEnded>(*message)) break;
   }
   EXPECT_FALSE(queue.TryTake().has_value()) << "nothing follows worker ended";
   return run;
@@ -121,7 +122,7 @@ TEST(RetrievalPassTest, GetFetchesFromTheLastArticleOnAndReportsEveryStep) {
   EXPECT_EQ(ArticlesAsked(server), (std::vector<std::int64_t>{5001, 5002, 5003}));
   EXPECT_EQ(run.LastArticle(), 5003);
   std::vector<std::pair<std::int64_t, std::string>> progress;
-  for (const WorkerMessage& m : run.Of(WorkerMessageId::kProgress)) progress.emplace_back(m.first, m.text);
+  for (const worker::Progress& m : run.Of<worker::Progress>()) progress.emplace_back(m.percent, m.text);
   // Empty progress at the start and the end; between them one report per
   // article, total 2 (high minus the starting number).
   EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::string>>{
@@ -129,9 +130,9 @@ TEST(RetrievalPassTest, GetFetchesFromTheLastArticleOnAndReportsEveryStep) {
   EXPECT_TRUE(run.Logged("Starting message: 5001"));
   EXPECT_TRUE(run.Logged("Ending message: 5003"));
   EXPECT_TRUE(run.Logged("No mail"));
-  EXPECT_EQ(run.messages.back().id, WorkerMessageId::kWorkerEnded);
-  EXPECT_EQ(run.Finished()->first, 0);
-  EXPECT_TRUE(run.Of(WorkerMessageId::kSaveRequest).empty());
+  EXPECT_TRUE(std::holds_alternative<worker::WorkerEnded>(run.messages.back()));
+  EXPECT_FALSE(run.Finished()->canceled);
+  EXPECT_TRUE(run.Of<worker::SaveRequest>().empty());
 }
 
 TEST(RetrievalPassTest, StartingNumberTable) {
@@ -172,7 +173,7 @@ TEST(RetrievalPassTest, StartingNumberTable) {
     EXPECT_EQ(first, c.first_asked);
     EXPECT_EQ(run.LastArticle(), c.last_article);
     EXPECT_EQ(run.questions, c.questions);
-    EXPECT_EQ(run.messages.back().id, WorkerMessageId::kWorkerEnded);
+    EXPECT_TRUE(std::holds_alternative<worker::WorkerEnded>(run.messages.back()));
   }
 }
 
@@ -186,12 +187,12 @@ TEST(RetrievalPassTest, MatchingArticlesArriveInOrderWithTheirSubjectNumber) {
   server.FillWithNoise();
   server.Start();
   WorkerRun run = RunWorker(Job(RetrievalMode::kGet, server.port(), "9"));
-  auto found = run.Of(WorkerMessageId::kNewArticle);
+  auto found = run.Of<worker::NewArticle>();
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0].first, 1);
+  EXPECT_EQ(found[0].matches, 1);
   EXPECT_EQ(found[0].article_number, 12);
   EXPECT_EQ(found[0].lines[0], "Subject-No: 2000");
-  EXPECT_EQ(found[1].first, 2);
+  EXPECT_EQ(found[1].matches, 2);
   EXPECT_EQ(found[1].article_number, 17);
   EXPECT_EQ(found[1].lines[0], "Subject-No: 2001");
   EXPECT_EQ(found[1].lines.lines().back(), "second");
@@ -199,15 +200,15 @@ TEST(RetrievalPassTest, MatchingArticlesArriveInOrderWithTheirSubjectNumber) {
   // Run finished, then the save request, then worker ended.
   const auto n = run.messages.size();
   ASSERT_GE(n, 3u);
-  EXPECT_EQ(run.messages[n - 3].id, WorkerMessageId::kRunFinished);
-  EXPECT_EQ(run.messages[n - 3].second, 2);
-  EXPECT_EQ(run.messages[n - 2].id, WorkerMessageId::kSaveRequest);
-  EXPECT_EQ(run.messages[n - 1].id, WorkerMessageId::kWorkerEnded);
+  EXPECT_TRUE(std::holds_alternative<worker::RunFinished>(run.messages[n - 3]));
+  EXPECT_EQ(std::get<worker::RunFinished>(run.messages[n - 3]).matches, 2);
+  EXPECT_TRUE(std::holds_alternative<worker::SaveRequest>(run.messages[n - 2]));
+  EXPECT_TRUE(std::holds_alternative<worker::WorkerEnded>(run.messages[n - 1]));
   EXPECT_EQ(run.LastArticle(), 20);
 
   // The check pass counts the same two from the subjects alone.
   WorkerRun check = RunWorker(Job(RetrievalMode::kCheck, server.port(), "9"));
-  EXPECT_EQ(check.Finished()->second, 2);
+  EXPECT_EQ(check.Finished()->matches, 2);
   EXPECT_TRUE(check.Logged("2 waiting messages"));
 }
 
@@ -220,13 +221,14 @@ TEST(RetrievalPassTest, CancelWhileWaitingForAnArticleKeepsTheLastOneExamined) {
   // server holds back 4500 when the user cancels.
   WorkerRun run = RunWorker(Job(RetrievalMode::kGet, server.port(), "4100"), -1,
                             [](TNNTPThread& worker, const WorkerMessage& m) {
-                              if (m.id == WorkerMessageId::kProgress && m.text == "398 of 902") worker.Cancel();
+                              const auto* progress = std::get_if<worker::Progress>(&m);
+                              if (progress && progress->text == "398 of 902") worker.Cancel();
                             });
   EXPECT_TRUE(server.WaitUntilStalled());
   EXPECT_EQ(run.LastArticle(), 4499);
-  EXPECT_EQ(run.Finished()->first, 1) << "run finished carries the cancel flag";
+  EXPECT_TRUE(run.Finished()->canceled) << "run finished carries the cancel flag";
   EXPECT_TRUE(run.Logged("User canceled operation!"));
-  EXPECT_TRUE(run.Of(WorkerMessageId::kError).empty()) << "errors after a cancel are silent";
+  EXPECT_TRUE(run.Of<worker::Error>().empty()) << "errors after a cancel are silent";
 }
 
 TEST(RetrievalPassTest, CancelIsNeverLostAndAlwaysEndsTheWorker) {
@@ -236,10 +238,10 @@ TEST(RetrievalPassTest, CancelIsNeverLostAndAlwaysEndsTheWorker) {
   // While the article-count question waits for its answer.
   WorkerRun asked = RunWorker(Job(RetrievalMode::kGet, server.port(), ""), -1,
                         [](TNNTPThread& worker, const WorkerMessage& m) {
-                          if (m.id == WorkerMessageId::kArticleCountQuestion) worker.Cancel();
+                          if (std::holds_alternative<worker::ArticleCountQuestion>(m)) worker.Cancel();
                         });
   EXPECT_EQ(asked.LastArticle(), 0);
-  EXPECT_EQ(asked.Finished()->first, 1);
+  EXPECT_TRUE(asked.Finished()->canceled);
   // Before the thread has even started: no connection at all.
   WorkerQueue queue;
   const auto connections_before = server.commands().size();
@@ -248,7 +250,7 @@ TEST(RetrievalPassTest, CancelIsNeverLostAndAlwaysEndsTheWorker) {
     worker.Cancel();
     worker.Start();
     std::optional<WorkerMessage> m;
-    while ((m = queue.Take(std::chrono::seconds(10))) && m->id != WorkerMessageId::kWorkerEnded) {
+    while ((m = queue.Take(std::chrono::seconds(10))) && !std::holds_alternative<worker::WorkerEnded>(*m)) {
     }
     ASSERT_TRUE(m.has_value()) << "worker ended is always sent";
   }
@@ -260,16 +262,18 @@ TEST(RetrievalPassTest, EarlyEndsStillEndTheWorker) {
   job.proxy_name = "gone";
   job.proxy.reset();
   WorkerRun run = RunWorker(job);
-  auto requests = run.Of(WorkerMessageId::kMessageRequest);
+  auto requests = run.Of<worker::MessageRequest>();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].text, "The proxy, gone, doesn't exist!   |1|0");
+  EXPECT_EQ(requests[0].text, "The proxy, gone, doesn't exist!   ");
+  EXPECT_EQ(requests[0].kind, MsgKind::Error);
+  EXPECT_EQ(requests[0].buttons, kMbOk);
   ASSERT_NE(run.Finished(), nullptr);
   EXPECT_FALSE(run.LastArticle().has_value());
-  EXPECT_EQ(run.messages.back().id, WorkerMessageId::kWorkerEnded);
+  EXPECT_TRUE(std::holds_alternative<worker::WorkerEnded>(run.messages.back()));
 
   RetrievalJob no_host = Job(RetrievalMode::kCheck, 1, "5");
   no_host.account.SetValue("host", "");
-  EXPECT_EQ(RunWorker(no_host).Of(WorkerMessageId::kMessageRequest).at(0).text, "No NNTP server defined!    |1|0");
+  EXPECT_EQ(RunWorker(no_host).Of<worker::MessageRequest>().at(0).text, "No NNTP server defined!    ");
 }
 
 TEST(RetrievalPassTest, DroppedConnectionEndsThePassBeforeTheArticleAndLosesNothing) {
@@ -281,15 +285,15 @@ TEST(RetrievalPassTest, DroppedConnectionEndsThePassBeforeTheArticleAndLosesNoth
   server.DropInside(4003);
   server.Start();
   WorkerRun first = RunWorker(Job(RetrievalMode::kGet, server.port(), "3999"));
-  ASSERT_EQ(first.Of(WorkerMessageId::kNewArticle).size(), 1u);
+  ASSERT_EQ(first.Of<worker::NewArticle>().size(), 1u);
   EXPECT_EQ(first.LastArticle(), 4002) << "4003 was not examined";
-  EXPECT_EQ(first.Of(WorkerMessageId::kError).size(), 1u) << "the user learns the pass ended early";
-  EXPECT_EQ(first.Of(WorkerMessageId::kSaveRequest).size(), 1u);
+  EXPECT_EQ(first.Of<worker::Error>().size(), 1u) << "the user learns the pass ended early";
+  EXPECT_EQ(first.Of<worker::SaveRequest>().size(), 1u);
 
   // The next pass goes on from there and never fetches the stored match again.
   WorkerRun second = RunWorker(Job(RetrievalMode::kGet, server.port(), std::to_string(*first.LastArticle())));
   EXPECT_EQ(second.LastArticle(), 4010);
-  EXPECT_TRUE(second.Of(WorkerMessageId::kNewArticle).empty());
+  EXPECT_TRUE(second.Of<worker::NewArticle>().empty());
   EXPECT_EQ(server.ArticleRequests(4001), 1);
   EXPECT_EQ(server.ArticleRequests(4003), 2);
 }
@@ -307,7 +311,7 @@ TEST(RetrievalPassTest, GoneAndOversizedArticlesAreSkippedWithALogLine) {
   bool logged = false;
   for (const std::string& line : run.LogLines()) logged |= line.rfind("Article 2 skipped", 0) == 0;
   EXPECT_TRUE(logged);
-  EXPECT_TRUE(run.Of(WorkerMessageId::kError).empty());
+  EXPECT_TRUE(run.Of<worker::Error>().empty());
 }
 
 TEST(RetrievalPassTest, RefusedConnectionIsAnErrorOnlyForGet) {
@@ -319,10 +323,10 @@ TEST(RetrievalPassTest, RefusedConnectionIsAnErrorOnlyForGet) {
     port = probe.port();
   }
   WorkerRun get = RunWorker(Job(RetrievalMode::kGet, port, ""));
-  EXPECT_EQ(get.Of(WorkerMessageId::kError).size(), 1u);
+  EXPECT_EQ(get.Of<worker::Error>().size(), 1u);
   EXPECT_EQ(get.LastArticle(), 0) << "a first pass that never reached the group";
   WorkerRun check = RunWorker(Job(RetrievalMode::kCheck, port, "7"));
-  EXPECT_TRUE(check.Of(WorkerMessageId::kError).empty());
+  EXPECT_TRUE(check.Of<worker::Error>().empty());
   EXPECT_FALSE(check.LastArticle().has_value());
   WorkerRun catch_up = RunWorker(Job(RetrievalMode::kCatchUp, port, "7"));
   EXPECT_FALSE(catch_up.LastArticle().has_value());
@@ -340,13 +344,13 @@ TEST(RetrievalPassTest, ATimeOutKeepsWhatWasExamined) {
   RetrievalJob job = Job(RetrievalMode::kGet, server.port(), "0");
   job.session.timeout = std::chrono::milliseconds(300);
   WorkerRun run = RunWorker(job);
-  EXPECT_EQ(run.Of(WorkerMessageId::kNewArticle).size(), 1u);
+  EXPECT_EQ(run.Of<worker::NewArticle>().size(), 1u);
   // Article 5 is stored: the next pass must start after it, not fetch and
   // store it again.
   EXPECT_EQ(run.LastArticle(), 19);
   EXPECT_TRUE(run.Logged("Connection closed!"));
   EXPECT_TRUE(run.Logged("Failed!"));
-  EXPECT_TRUE(run.Of(WorkerMessageId::kError).empty());
+  EXPECT_TRUE(run.Of<worker::Error>().empty());
 }
 
 }  // namespace

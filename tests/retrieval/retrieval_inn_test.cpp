@@ -27,7 +27,7 @@ std::string LineText(const std::string& subno, bool esub, const std::string& sub
 }
 
 struct Outcome {
-  std::vector<WorkerMessage> articles;
+  std::vector<worker::NewArticle> articles;
   std::optional<std::int64_t> last_article;
   int matches = 0;
   int errors = 0;
@@ -46,15 +46,18 @@ Outcome RunPass(RetrievalJob job, long long count = 1000000) {
       worker.Cancel();
       continue;
     }
-    if (m->reply) m->reply->Answer(m->id == WorkerMessageId::kArticleCountQuestion ? count : 1);
-    if (m->id == WorkerMessageId::kNewArticle) outcome.articles.push_back(*m);
-    if (m->id == WorkerMessageId::kError) ++outcome.errors;
-    if (m->id == WorkerMessageId::kStatusLine && m->first == 0) outcome.log.push_back(m->text);
-    if (m->id == WorkerMessageId::kRunFinished) {
-      outcome.last_article = m->last_article;
-      outcome.matches = static_cast<int>(m->second);
+    if (const auto* question = std::get_if<worker::ArticleCountQuestion>(&*m)) question->reply->Answer(count);
+    if (const auto* request = std::get_if<worker::MessageRequest>(&*m)) request->reply->Answer(1);
+    if (const auto* article = std::get_if<worker::NewArticle>(&*m)) outcome.articles.push_back(*article);
+    if (std::holds_alternative<worker::Error>(*m)) ++outcome.errors;
+    if (const auto* status = std::get_if<worker::StatusLine>(&*m); status && !status->clear) {
+      outcome.log.push_back(status->line);
     }
-    if (m->id == WorkerMessageId::kWorkerEnded) break;
+    if (const auto* finished = std::get_if<worker::RunFinished>(&*m)) {
+      outcome.last_article = finished->last_article;
+      outcome.matches = finished->matches;
+    }
+    if (std::holds_alternative<worker::WorkerEnded>(*m)) break;
   }
   return outcome;
 }
@@ -117,7 +120,7 @@ TEST_F(RetrievalInnTest, GetCheckAndCatchUpWalkTheGroup) {
   Outcome get = RunPass(Job(RetrievalMode::kGet, port, ""));
   ASSERT_EQ(get.articles.size(), 2u) << LogText(get);
   std::set<std::string> fetched;
-  for (const WorkerMessage& m : get.articles) fetched.insert(MessageId(m.lines));
+  for (const worker::NewArticle& m : get.articles) fetched.insert(MessageId(m.lines));
   EXPECT_EQ(fetched, tagged);
   EXPECT_EQ(get.articles[0].lines[0], "Subject-No: 2000");
   EXPECT_EQ(get.articles[1].lines[0], "Subject-No: 2001");
@@ -172,7 +175,7 @@ TEST_F(RetrievalInnTest, AConnectionCutMidPassLosesNothing) {
   EXPECT_EQ(second.last_article, 402);
   std::multiset<std::string> fetched;
   for (const Outcome* o : {&first, &second}) {
-    for (const WorkerMessage& m : o->articles) fetched.insert(MessageId(m.lines));
+    for (const worker::NewArticle& m : o->articles) fetched.insert(MessageId(m.lines));
   }
   EXPECT_EQ(fetched, std::multiset<std::string>(tagged.begin(), tagged.end()))
       << "each tagged article exactly once over both passes";

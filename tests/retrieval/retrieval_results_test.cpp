@@ -27,9 +27,8 @@ class RetrievalResultsTest : public ::testing::Test {
     ASSERT_TRUE(db_->PutSubjectLine("2001", line));
   }
 
-  static WorkerMessage Article(std::int64_t number, const std::string& subno) {
-    WorkerMessage m;
-    m.id = WorkerMessageId::kNewArticle;
+  static worker::NewArticle Article(std::int64_t number, const std::string& subno) {
+    worker::NewArticle m;
     m.article_number = number;
     m.lines = {"Subject-No: " + subno, "From: nobody@test.invalid", "Subject: 0123abcd",
                "Message-ID: <" + std::to_string(number) + "@x>", "", "body"};
@@ -43,10 +42,10 @@ class RetrievalResultsTest : public ::testing::Test {
 TEST_F(RetrievalResultsTest, StoresEveryMatchWithAUniqueStampAndANymOrAPlaceholder) {
   // A fixed clock: every article arrives in the same millisecond.
   auto fixed = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)); };
-  MailStore store(*db_, [](const std::string& key) { return key == "0xAAAAAAAA" ? "alice" : ""; }, fixed);
-  auto first = store.Store(101, Article(101, "2000").lines);
-  auto second = store.Store(102, Article(102, "2001").lines);
-  auto orphan = store.Store(103, Article(103, "2999").lines);  // its subject line was removed meanwhile
+  MailStore store([](const std::string& key) { return key == "0xAAAAAAAA" ? "alice" : ""; }, fixed);
+  auto first = store.Store(*db_, 101, Article(101, "2000").lines);
+  auto second = store.Store(*db_, 102, Article(102, "2001").lines);
+  auto orphan = store.Store(*db_, 103, Article(103, "2999").lines);  // its subject line was removed meanwhile
   ASSERT_TRUE(first && second && orphan);
   EXPECT_EQ(store.stored(), 3);
 
@@ -69,8 +68,8 @@ TEST_F(RetrievalResultsTest, StoresEveryMatchWithAUniqueStampAndANymOrAPlacehold
   EXPECT_EQ(keys.size(), 3u);
 
   // A second store over the same database never reuses a stamp.
-  MailStore later(*db_, {}, fixed);
-  auto fourth = later.Store(104, Article(104, "2000").lines);
+  MailStore later({}, fixed);
+  auto fourth = later.Store(*db_, 104, Article(104, "2000").lines);
   ASSERT_TRUE(fourth);
   for (const std::string& key : keys) EXPECT_NE(StampOf(key), StampOf(*fourth));
 }
@@ -79,16 +78,15 @@ TEST_F(RetrievalResultsTest, OnlyTheLastArticleIsWrittenBackIntoTheCurrentRecord
   StringList account;
   account.SetCommaText("key=news,host=old.example,port=119,lastarticle=10");
   ASSERT_TRUE(db_->PutHost("news", account));
-  RetrievalResults results(*db_, "news", {}, 1000);
+  RetrievalResults results("news", {}, 1000);
   // The user edits the account while the pass runs.
   account.SetValue("host", "new.example");
   account.SetValue("userid", "me");
   ASSERT_TRUE(db_->PutHost("news", account));
 
-  WorkerMessage finished;
-  finished.id = WorkerMessageId::kRunFinished;
+  worker::RunFinished finished;
   finished.last_article = 57;
-  results.Apply(finished);
+  results.Apply(*db_, finished);
   StringList now;
   ASSERT_TRUE(db_->GetHost("news", now));
   EXPECT_EQ(now.Value("host"), "new.example");
@@ -97,7 +95,7 @@ TEST_F(RetrievalResultsTest, OnlyTheLastArticleIsWrittenBackIntoTheCurrentRecord
 
   // A run without a new last article (check, early end) changes nothing.
   finished.last_article.reset();
-  results.Apply(finished);
+  results.Apply(*db_, finished);
   ASSERT_TRUE(db_->GetHost("news", now));
   EXPECT_EQ(now.Value("lastarticle"), "57");
 
@@ -105,7 +103,7 @@ TEST_F(RetrievalResultsTest, OnlyTheLastArticleIsWrittenBackIntoTheCurrentRecord
   StringList hosts;
   ASSERT_TRUE(db_->WriteHosts(hosts));
   finished.last_article = 99;
-  results.Apply(finished);
+  results.Apply(*db_, finished);
   ASSERT_TRUE(db_->ReadHosts(hosts));
   EXPECT_TRUE(hosts.empty());
   EXPECT_FALSE(results.failed());
@@ -115,11 +113,10 @@ TEST_F(RetrievalResultsTest, ThePassLogJoinsTheStoredLogTrimmed) {
   StringList old;
   for (int i = 0; i < 995; ++i) old.Add("old " + std::to_string(i));
   ASSERT_TRUE(db_->WriteLog(old));
-  RetrievalResults results(*db_, "news", {}, 1000);
-  WorkerMessage ended;
-  ended.id = WorkerMessageId::kWorkerEnded;
+  RetrievalResults results("news", {}, 1000);
+  worker::WorkerEnded ended;
   for (int i = 0; i < 20; ++i) ended.pass_log.Add("new " + std::to_string(i));
-  results.Apply(ended);
+  results.Apply(*db_, ended);
   StringList log;
   ASSERT_TRUE(db_->ReadLog(log));
   ASSERT_EQ(log.size(), 1000u);

@@ -49,32 +49,5 @@ TEST(MailScheduleTest, TrayTipsCountTheNewMail) {
   EXPECT_EQ(NewMailTip(3), "You have 3 new emails");
 }
 
-TEST(MailScheduleTest, MessageRequestsReadAsBoxes) {
-  struct Case {
-    std::string request;
-    std::string text;
-    MsgKind kind;
-    int buttons;
-  };
-  const Case cases[] = {
-      {"No NNTP account defined!    |1|0", "No NNTP account defined!    ", MsgKind::Error, kMbOk},
-      {"Go on?|3|4", "Go on?", MsgKind::Confirmation, kMbYesNo},
-      {"a|b|2|1", "a|b", MsgKind::Information, kMbOkCancel},
-      // Not two number fields at the end: the whole text, as an error.
-      {"plain text", "plain text", MsgKind::Error, kMbOk},
-      {"a|x|0", "a|x|0", MsgKind::Error, kMbOk},
-      {"a|9|0", "a|9|0", MsgKind::Error, kMbOk},
-      {"a|1|2", "a|1|2", MsgKind::Error, kMbOk},
-      {"|1|0", "", MsgKind::Error, kMbOk},
-      {"||", "||", MsgKind::Error, kMbOk},
-  };
-  for (const Case& c : cases) {
-    const RequestedBox box = MessageRequestBox(c.request);
-    EXPECT_EQ(box.text, c.text) << c.request;
-    EXPECT_EQ(box.kind, c.kind) << c.request;
-    EXPECT_EQ(box.buttons, c.buttons) << c.request;
-  }
-}
-
 }  // namespace
 }  // namespace fhr

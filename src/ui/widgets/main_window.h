@@ -12,6 +12,7 @@
 
 #include "core/paths.h"
 #include "core/stringlist.h"
+#include "retrieval/worker_messages.h"
 #include "ui/command_state.h"
 #include "ui/mail_schedule.h"
 
@@ -38,7 +39,6 @@ class StatusPanels;
 class TFHRDB;
 class TPGPPassphraseCache;
 class TrayHost;
-struct WorkerMessage;
 enum class RetrievalMode : int;
 
 class TFHRMainWin : public QMainWindow {

@@ -183,7 +183,7 @@ void TFHRMainWin::CatchUpCommand() {
 
 void TFHRMainWin::StartPass(RetrievalMode mode) {
   RetrievalJob job = MakeRetrievalJob(*db_, *settings_, paths_.IniFileName(), paths_.dataDir, account_, mode);
-  results_ = std::make_unique<RetrievalResults>(*db_, account_, GnuPGNymLookup(GpgSetupFor(paths_)),
+  results_ = std::make_unique<RetrievalResults>(account_, GnuPGNymLookup(GpgSetupFor(paths_)),
                                                 settings_->Int("loglines"));
   if (runner_->Start(std::move(job)) == 0) results_.reset();
 }
@@ -197,54 +197,43 @@ void TFHRMainWin::OnSubjectsToggled(bool on) {
 
 void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
   if (pass != CurrentPass() || !results_) return;
-  const std::string key = results_->Apply(message);
-  switch (message.id) {
-    case WorkerMessageId::kStatusText:
-      ShowStatusText(message.text);
-      break;
-    case WorkerMessageId::kNewArticle:
-      if (!key.empty()) AddNewMessageRow(key);
-      ShowMessageCount(listView_->rowCount());
-      if (inTray_ && !key.empty()) {
-        ++newMailCount_;
-        SetTrayIcon(1, QString::fromStdString(NewMailTip(newMailCount_)));
-      }
-      break;
-    case WorkerMessageId::kRunFinished:
-      OnRunFinished();
-      break;
-    case WorkerMessageId::kProgress:
-      if (!errorPending_) statusBar_->SetPanelText(1, DisplayText(message.text));
-      statusBar_->SetProgress(static_cast<int>(message.first));
-      break;
-    case WorkerMessageId::kError:
-      OnWorkerError(message.text);
-      break;
-    case WorkerMessageId::kStatusLine:
-      if (message.first == 1) {
-        status_->clear();
-      } else {
-        status_->appendPlainText(DisplayText(message.text));
-      }
-      break;
-    case WorkerMessageId::kMessageRequest: {
-      const RequestedBox box = MessageRequestBox(message.text);
-      const int answer = MsgDialog(box.text, box.kind, box.buttons);
-      if (message.reply) message.reply->Answer(answer);
-      break;
-    }
-    case WorkerMessageId::kArticleCountQuestion: {
-      const long long answer = AskArticleCount(this, message.first);
-      if (message.reply) message.reply->Answer(answer);
-      break;
-    }
-    case WorkerMessageId::kSaveRequest:
-      SaveDatabaseCommand();
-      break;
-    case WorkerMessageId::kWorkerEnded:
-      ReleasePass(pass);
-      break;
-  }
+  // Results go to the database the window has now.
+  const std::string key = results_->Apply(*db_, message);
+  std::visit(Overloaded{
+                 [&](const worker::StatusText& status) { ShowStatusText(status.text); },
+                 [&](const worker::NewArticle&) {
+                   if (!key.empty()) AddNewMessageRow(key);
+                   ShowMessageCount(listView_->rowCount());
+                   if (inTray_ && !key.empty()) {
+                     ++newMailCount_;
+                     SetTrayIcon(1, QString::fromStdString(NewMailTip(newMailCount_)));
+                   }
+                 },
+                 [&](const worker::RunFinished&) { OnRunFinished(); },
+                 [&](const worker::Progress& progress) {
+                   if (!errorPending_) statusBar_->SetPanelText(1, DisplayText(progress.text));
+                   statusBar_->SetProgress(progress.percent);
+                 },
+                 [&](const worker::Error& error) { OnWorkerError(error.pass_log); },
+                 [&](const worker::StatusLine& status) {
+                   if (status.clear) {
+                     status_->clear();
+                   } else {
+                     status_->appendPlainText(DisplayText(status.line));
+                   }
+                 },
+                 [&](const worker::MessageRequest& request) {
+                   const int answer = MsgDialog(request.text, request.kind, request.buttons);
+                   if (request.reply) request.reply->Answer(answer);
+                 },
+                 [&](const worker::ArticleCountQuestion& question) {
+                   const long long answer = AskArticleCount(this, question.available);
+                   if (question.reply) question.reply->Answer(answer);
+                 },
+                 [&](const worker::SaveRequest&) { SaveDatabaseCommand(); },
+                 [&](const worker::WorkerEnded&) { ReleasePass(pass); },
+             },
+             message);
 }
 
 void TFHRMainWin::AddNewMessageRow(const std::string& key) {
@@ -305,7 +294,10 @@ void TFHRMainWin::SaveDatabaseCommand() {
   ShowStatusText("");
   WaitProcessing(200);
   ShowStatusText(" Saving database... ");
-  if (needsPacking_) {
+  // Packing replaces the database object; while a pass runs its results
+  // keep arriving, so packing waits until no pass runs (at the latest, the
+  // close packs).
+  if (needsPacking_ && !RetrievalRunning()) {
     WaitProcessing(200);
     PackDatabase(db_);
     needsPacking_ = false;

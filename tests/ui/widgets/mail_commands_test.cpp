@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include <fstream>
@@ -21,7 +22,9 @@
 #include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 #include "support/news_traffic.h"
+#include "support/cli_runner.h"
 #include "support/peer_ports.h"
+#include "support/scripted_passphrase_prompt.h"
 #include "support/scripted_msgdialog.h"
 #include "support/tcp_relay.h"
 #include "support/temp_dir.h"
@@ -213,6 +216,61 @@ class MailCommandsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
     QCOMPARE(LastArticle(window), std::to_string(26));
     QCOMPARE(list->rowCount(), 2);
+  }
+
+  // Secure mode with a deletion pending: the save a pass asks for used to
+  // pack the database under the running pass, whose log then went into the
+  // destroyed database ("Database initialization error!" twice, log lost).
+  void aPassAfterADeleteInSecureModeKeepsItsMailAndLog() {
+    REQUIRE_PEERS(peers);
+    const std::string group = MakeGroup(10, 2);
+    QVERIFY(!group.empty());
+    test::TempDir dir;
+    const ResolvedPaths paths = PathsIn(dir);
+    Prepare(paths, group, peers.port("NNTP_ANON_PORT"));
+    const test::CliResult secured = test::RunCli({"--data-dir", dir.path(), "secure", "on"}, "pack pass\npack pass\n");
+    QVERIFY2(secured.status == 0, secured.err.c_str());
+    test::ScriptedPassphrasePrompt prompt;
+    prompt.Type("pack pass");
+    test::ScriptedMsgDialog boxes;
+    {
+      TFHRMainWin window(paths);
+      QVERIFY(!window.StartAborted());
+      QVERIFY(window.database()->IsSecure());
+      window.show();
+      auto* getBtn = Find<QPushButton>(window, "GetBtn");
+      auto* list = Find<QTableWidget>(window, "ListView");
+      getBtn->click();
+      QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
+      QCOMPARE(list->rowCount(), 2);
+
+      list->selectRow(0);
+      boxes.Answer(kMrOk);
+      Find<QToolButton>(window, "DeleteBtn")->click();
+      QCOMPARE(list->rowCount(), 1);
+
+      test::NewsTraffic more(group);
+      more.AddNymMessage(test::TagForm::kEsubBlowfish, "desk nym", "desk pass", {"after the delete"});
+      QVERIFY(more.Post());
+      getBtn->click();
+      QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
+      QCOMPARE(list->rowCount(), 2);
+      QCOMPARE(boxes.texts().size(), 1u);  // the delete's question, nothing else
+      StringList log;
+      QVERIFY(window.database()->ReadLog(log));
+      QVERIFY(log.Text().find("1 new message") != std::string::npos);
+      QCOMPARE(LastArticle(window), std::to_string(13));
+      QVERIFY(window.close());
+    }
+    QCOMPARE(boxes.texts().size(), 1u);
+    // The close packed the database; both messages and the log are there.
+    prompt.Type("pack pass");
+    auto db = OpenMailDatabase(paths.DbFileName());
+    QVERIFY(db && db->IsSecure());
+    StringList keys, log;
+    QVERIFY(db->ListInbox(keys) && db->ReadLog(log));
+    QCOMPARE(keys.size(), 2u);
+    QVERIFY(log.Text().find("1 new message") != std::string::npos);
   }
 
   void cancelInTheMiddleNeverWaitsForTheNetwork() {
