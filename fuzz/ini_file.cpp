@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const fhr::IniDocument reread = fhr::IniDocument::Parse(doc.Serialize());
   Check(reread.Read("SETTINGS", "CheckMailMins") == "60");
-  if (odd_written && !fhr::EqualsIgnoringAsciiCase(odd_name, "checkmailmins")) {
+  if (odd_written && !fhr::SameNameIgnoringCase(odd_name, "checkmailmins")) {
     Check(reread.Read("settings", odd_name) == "7");
   }
   Check(!reread.Read("settings", "usetray"));

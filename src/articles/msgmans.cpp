@@ -5,29 +5,11 @@
 namespace fhr {
 namespace {
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithIgnoringCase(const std::string& line, const std::string& prefix) {
-  if (line.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiLower(line[i]) != AsciiLower(prefix[i])) return false;
-  }
-  return true;
-}
-
 bool IsContinuationLine(const std::string& line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }
-
-bool IsBlank(unsigned char c) { return c <= 0x20; }
 
 }  // namespace
 
-std::string TrimHeaderBlanks(const std::string& text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && IsBlank(static_cast<unsigned char>(text[first]))) ++first;
-  while (last > first && IsBlank(static_cast<unsigned char>(text[last - 1]))) --last;
-  return text.substr(first, last - first);
-}
+std::string TrimHeaderBlanks(const std::string& text) { return std::string(Trim(text, kBlanksAndControls)); }
 
 int TMsgManager::FindHeader(const std::string& name) const {
   const std::size_t count = lines_.size();

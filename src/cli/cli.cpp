@@ -136,10 +136,7 @@ int Run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream
   ScopedPassphrasePrompt installedPrompt(&passphrases);
   ctx.dataDirOption = dataDir;
   // The program directory is known without touching the data directory.
-  {
-    std::string program = ProcessPathInputs(std::nullopt).programPath;
-    ctx.paths.appDir = program.substr(0, program.rfind('/') + 1);
-  }
+  ctx.paths.appDir = ProgramDirectory();
   if (command->needsDataDir) {
     if (int status = OpenDataDir(ctx)) return status;
   }

@@ -1,4 +1,5 @@
 #include "cli/cli_msgdialog.h"
+#include "core/text_helpers.h"
 
 #include <algorithm>
 #include <istream>
@@ -15,15 +16,10 @@ bool Has(const MsgBox& box, int result) {
 // The answer meaning "no" in this box: No where there is one, else Cancel.
 int Refusal(const MsgBox& box) { return Has(box, kMrNo) ? kMrNo : kMrCancel; }
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
-  return text;
-}
-
 }  // namespace
 
 int CliMsgDialogHost::Show(const MsgBox& box) {
-  err_ << box.caption << ": " << Trimmed(box.text) << "\n";
+  err_ << box.caption << ": " << TrimEnd(box.text, kBlanksAndControls) << "\n";
   if (box.buttons.size() == 1) return box.buttons.front();
   if (yes_) return *yes_ ? box.buttons.front() : Refusal(box);
   if (!interactive_) {
@@ -38,10 +34,8 @@ int CliMsgDialogHost::Show(const MsgBox& box) {
     if (!std::getline(in_, line)) return Refusal(box);
     for (int button : box.buttons) {
       std::string name = MsgButtonName(button);
-      std::string answer = Trimmed(line);
-      if (!answer.empty() && answer.size() <= name.size() &&
-          std::equal(answer.begin(), answer.end(), name.begin(),
-                     [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+      const std::string_view answer = TrimEnd(line, kBlanksAndControls);
+      if (!answer.empty() && StartsWithIgnoringCase(name, answer)) {
         return button;
       }
     }

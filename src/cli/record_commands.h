@@ -1,38 +1,52 @@
 #pragma once
-// What the account and proxy commands share: the verbs add, set, ls, rm and
-// use over one keyed record of the database, and choosing a record as the
-// current one in the settings file.
-#include <memory>
+// The account and proxy commands are one command over two kinds of keyed
+// record: the verbs add, set, ls, rm and use, the options that set fields,
+// passwords read from stdin or --passphrase-fd (never from the command
+// line), the dialog's checks and questions before anything is stored, and
+// the current record chosen in the settings file. Each kind's command file
+// gives what differs in a RecordCommand.
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
 #include "core/stringlist.h"
-#include "storage/fhrdb.h"
+#include "nntp/keyed_records.h"
 
 namespace fhr::cli {
 
-struct RecordVerbs {
+// An option of add and set that sets one field.
+struct RecordOption {
+  const char* option;  // "--host"
+  const char* field;   // "host"
+  const char* value;   // the value it sets; nullptr: it takes the next argument
+};
+
+struct RecordCommand {
+  const RecordKind& kind;
   const char* usage;
-  int (*edit)(Context& ctx, TFHRDB& db, const std::vector<std::string>& args, bool adding);
-  int (*list)(Context& ctx, TFHRDB& db);
-  int (*remove)(Context& ctx, TFHRDB& db, const std::string& name);
-  int (*use)(Context& ctx, TFHRDB& db, const std::string& name);
+  const char* noun;    // "news account"
+  const char* plural;  // "news accounts"
+  std::span<const RecordOption> options;  // besides --name NEW and --password
+  const char* requiredOnAdd;              // a field add cannot go without; nullptr: none
+  const char* passwordPrompt;
+  // The name proposed when add is given none (nullptr: a name is needed).
+  // Such a kind prints the name of every record it adds.
+  std::string (*proposeName)(const std::vector<std::string>& names);
+  // The usage error for an option's value, or empty when it is good.
+  std::string (*checkValue)(const std::string& field, const std::string& value);
+  // Completes and checks the record as the kind's dialog does, asking its
+  // questions; `otherNames` are the names of the other records. The error
+  // to show, or empty when the record can be stored.
+  std::string (*complete)(StringList& record, const std::vector<std::string>& otherNames);
+  // The line ls shows for a record, after the current-record mark.
+  std::string (*listLine)(const std::string& name, const StringList& record);
+  bool listsNone;  // ls starts with a line for "none"
 };
 
-// Checks the verb and its arguments, opens the database, runs the verb and
-// saves the database when the verb changed it.
-int RunRecordVerbs(Context& ctx, const std::vector<std::string>& args, const RecordVerbs& verbs);
-
-// What choosing a record as the current one needs to know about its kind.
-struct RecordChoice {
-  bool (TFHRDB::*read)(StringList&);  // reads the whole keyed record
-  const char* settingName;            // "account" or "nntpproxy"
-  const char* noun;                   // "news account", "proxy"
-  const char* plural;                 // "news accounts", "proxies"
-};
-
-// Makes `name` (or "none") the current one, spelled as it is stored.
-int ChooseRecord(Context& ctx, TFHRDB& db, const std::string& name, const RecordChoice& choice);
+// Runs the verb in `args` (the arguments after the command's name): checks
+// the verb and its arguments, opens the database, runs it and saves the
+// database when the verb changed it. Returns the exit status.
+int RunRecordCommand(Context& ctx, const std::vector<std::string>& args, const RecordCommand& command);
 
 }  // namespace fhr::cli

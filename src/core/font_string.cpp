@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/integer_text.h"
+#include "core/text_helpers.h"
 
 namespace fhr {
 namespace {
@@ -20,12 +21,6 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
   }
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 bool HasLetter(std::string_view style, char lower) {
   for (char c : style) {
     if (c == lower || c == lower - 'a' + 'A') return true;
@@ -39,7 +34,7 @@ FontSpec ParseFontString(std::string_view text) {
   FontSpec font;
   const auto fields = SplitAtCommas(text);
   const auto field = [&](std::size_t i) {
-    return i < fields.size() ? TrimBlanks(fields[i]) : std::string_view();
+    return i < fields.size() ? Trim(fields[i], " \t") : std::string_view();
   };
   if (!field(0).empty()) font.face = field(0);
   if (const auto size = ParseInteger(field(1)); size && *size >= 1 && *size <= kLargestFontSize) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/stringlist.h"
+#include "core/text_helpers.h"
+
 namespace fhr {
 namespace {
 
@@ -11,27 +14,17 @@ namespace {
 constexpr std::string_view kBlanks = " \t\r";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool HasLineBreakOrNul(std::string_view s) {
   return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
 bool ValidSection(std::string_view section) {
-  return !section.empty() && Trim(section) == section && !HasLineBreakOrNul(section) &&
+  return !section.empty() && Trim(section, kBlanks) == section && !HasLineBreakOrNul(section) &&
          section.find(']') == std::string_view::npos;
 }
 
 bool ValidName(std::string_view name) {
-  return !name.empty() && Trim(name) == name && !HasLineBreakOrNul(name) &&
+  return !name.empty() && Trim(name, kBlanks) == name && !HasLineBreakOrNul(name) &&
          name.find('=') == std::string_view::npos && name.front() != '[' &&
          name.front() != ';' && name.front() != '#';
 }
@@ -42,18 +35,12 @@ bool HasOnlyBlanks(std::string_view text) {
 
 void AddOnce(std::vector<std::string>* names, std::string_view name) {
   for (const auto& known : *names) {
-    if (EqualsIgnoringAsciiCase(known, name)) return;
+    if (SameNameIgnoringCase(known, name)) return;
   }
   names->emplace_back(name);
 }
 
 }  // namespace
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
 
 IniDocument::Line IniDocument::Classify(std::string text, std::string_view ending,
                                         bool first) {
@@ -68,10 +55,10 @@ IniDocument::Line IniDocument::Classify(std::string text, std::string_view endin
       const auto close = view.find(']', start);
       if (close != std::string_view::npos) {
         line.kind = Kind::kSection;
-        line.key = Trim(view.substr(start + 1, close - start - 1));
+        line.key = Trim(view.substr(start + 1, close - start - 1), kBlanks);
       }
     } else if (const auto equals = view.find('=', start); equals != std::string_view::npos) {
-      const auto name = Trim(view.substr(start, equals - start));
+      const auto name = Trim(view.substr(start, equals - start), kBlanks);
       if (!name.empty()) {
         line.kind = Kind::kEntry;
         line.key = name;
@@ -116,7 +103,7 @@ void IniDocument::ForEachEntry(std::string_view section, Visit visit) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
     if (line.kind == Kind::kSection) {
-      inside = EqualsIgnoringAsciiCase(line.key, section);
+      inside = SameNameIgnoringCase(line.key, section);
     } else if (inside && line.kind == Kind::kEntry) {
       if (!visit(i)) return;
     }
@@ -125,7 +112,7 @@ void IniDocument::ForEachEntry(std::string_view section, Visit visit) const {
 
 std::string IniDocument::ValueOf(const Line& line) const {
   std::string_view value = line.text;
-  value = Trim(value.substr(line.value_at));
+  value = Trim(value.substr(line.value_at), kBlanks);
   return std::string(value.substr(0, kIniValueLimit));
 }
 
@@ -133,7 +120,7 @@ std::optional<std::string> IniDocument::Read(std::string_view section,
                                              std::string_view name) const {
   std::optional<std::string> found;
   ForEachEntry(section, [&](std::size_t i) {
-    if (!EqualsIgnoringAsciiCase(lines_[i].key, name)) return true;
+    if (!SameNameIgnoringCase(lines_[i].key, name)) return true;
     found = ValueOf(lines_[i]);
     return false;
   });
@@ -159,7 +146,7 @@ bool IniDocument::Write(std::string_view section, std::string_view name,
 
   std::optional<std::size_t> existing;
   ForEachEntry(section, [&](std::size_t i) {
-    if (!EqualsIgnoringAsciiCase(lines_[i].key, name)) return true;
+    if (!SameNameIgnoringCase(lines_[i].key, name)) return true;
     existing = i;
     return false;
   });
@@ -172,7 +159,7 @@ bool IniDocument::Write(std::string_view section, std::string_view name,
   }
 
   const auto header = std::find_if(lines_.begin(), lines_.end(), [&](const Line& line) {
-    return line.kind == Kind::kSection && EqualsIgnoringAsciiCase(line.key, section);
+    return line.kind == Kind::kSection && SameNameIgnoringCase(line.key, section);
   });
   if (header == lines_.end()) {
     InsertLine(lines_.size(), "[" + std::string(section) + "]");
@@ -192,7 +179,7 @@ bool IniDocument::Write(std::string_view section, std::string_view name,
 bool IniDocument::Erase(std::string_view section, std::string_view name) {
   std::vector<std::size_t> doomed;
   ForEachEntry(section, [&](std::size_t i) {
-    if (EqualsIgnoringAsciiCase(lines_[i].key, name)) doomed.push_back(i);
+    if (SameNameIgnoringCase(lines_[i].key, name)) doomed.push_back(i);
     return true;
   });
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {

@@ -14,10 +14,6 @@ namespace fhr {
 // the INI readers that wrote such files do.
 inline constexpr std::size_t kIniValueLimit = 2047;
 
-// Whether `a` and `b` are the same section or name: equal but for the letter
-// case of ASCII letters.
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 // An INI text as a list of lines, each kept byte for byte with its own line
 // end (LF or CR LF). Sections and names are compared without regard to ASCII
 // letter case; blanks around section names, names and values are ignored.

@@ -12,11 +12,6 @@
 namespace fhr {
 namespace {
 
-std::string DirectoryOf(const std::string& file) {
-  auto slash = file.rfind('/');
-  return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
-}
-
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -65,6 +60,13 @@ std::optional<std::string> DataDirIniValue(const std::string& iniFile) {
 
 }  // namespace
 
+std::string DirectoryPart(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ProgramDirectory() { return DirectoryPart(ProcessPathInputs(std::nullopt).programPath); }
+
 std::string IncludeTrailingSeparator(std::string path) {
   if (!path.empty() && path.back() != '/') path += '/';
   return path;
@@ -72,7 +74,8 @@ std::string IncludeTrailingSeparator(std::string path) {
 
 ResolvedPaths ResolvePaths(const PathInputs& in) {
   ResolvedPaths out;
-  out.appDir = DirectoryOf(in.programPath);
+  out.appDir = DirectoryPart(in.programPath);
+  if (out.appDir.empty()) out.appDir = "./";
   auto env = [&](const char* name) -> std::string {
     auto v = in.getenv ? in.getenv(name) : std::nullopt;
     return v.value_or("");

@@ -75,4 +75,11 @@ inline constexpr const char* kGpgLanguage = "en";
 // Adds "/" when `path` is not empty and does not end with one.
 std::string IncludeTrailingSeparator(std::string path);
 
+// The directory part of `path`: everything up to and including its last
+// "/"; empty when it has none.
+std::string DirectoryPart(const std::string& path);
+
+// The directory of this process's program (/proc/self/exe), with its "/".
+std::string ProgramDirectory();
+
 }  // namespace fhr

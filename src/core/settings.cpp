@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "core/integer_text.h"
+#include "core/stringlist.h"
 
 namespace fhr {
 namespace {
@@ -54,7 +55,7 @@ std::span<const SettingSpec> SettingsCatalog() { return kCatalog; }
 
 const SettingSpec* FindSetting(std::string_view name) {
   for (const auto& entry : kCatalog) {
-    if (EqualsIgnoringAsciiCase(entry.name, name)) return &entry;
+    if (SameNameIgnoringCase(entry.name, name)) return &entry;
   }
   return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "core/stringlist.h"
 
+#include "core/text_helpers.h"
+
 namespace fhr {
 
 namespace {
@@ -15,11 +17,9 @@ bool NeedsQuotes(const std::string& line) {
   return false;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;

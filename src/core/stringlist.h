@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fhr {
@@ -88,6 +89,6 @@ class StringList {
 };
 
 // True when the two names are equal without regard to ASCII letter case.
-bool SameNameIgnoringCase(const std::string& a, const std::string& b);
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace fhr

@@ -5,6 +5,7 @@
 // state; all may run on any thread.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/stringlist.h"
 
@@ -34,6 +35,25 @@ int IntValueOf(const StringList& list, const std::string& name, int fallback);
 // A missing or empty value gives `fallback`; otherwise true exactly when the
 // value is "1" ("yes", "true" and "2" read as false).
 bool FlagValueOf(const StringList& list, const std::string& name, bool fallback);
+
+// ASCII letter case. Only A-Z and a-z change: record bytes from 0x80 up stay
+// as they are whatever the locale.
+char AsciiLower(char c);
+std::string AsciiLowered(std::string text);
+std::string AsciiUppered(std::string text);
+
+// True when `text` begins with `prefix`, ASCII letter case ignored.
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+
+// `text` without the bytes of `blanks` at its start, its end, or both.
+std::string_view TrimStart(std::string_view text, std::string_view blanks);
+std::string_view TrimEnd(std::string_view text, std::string_view blanks);
+std::string_view Trim(std::string_view text, std::string_view blanks);
+// Every byte up to 0x20: the blanks and control characters of a line.
+inline constexpr std::string_view kBlanksAndControls{
+    "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f"
+    "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x20",
+    33};
 
 // A line is blank when nothing but blanks and control characters is in it.
 // The trims delete blank lines from the front, from the end, or both (front

@@ -23,12 +23,7 @@ namespace {
 constexpr int kMessageAttempts = 3;
 constexpr int kNymAttempts = 5;
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool NamesSymmetricLayer(const std::string& entry) { return Lower(entry).find("passphrase") != std::string::npos; }
+bool NamesSymmetricLayer(const std::string& entry) { return AsciiLowered(entry).find("passphrase") != std::string::npos; }
 
 bool IsHiddenRecipient(const std::string& entry) { return entry.find("00000000") != std::string::npos; }
 
@@ -46,9 +41,7 @@ std::string FirstWord(const std::string& text) { return FieldOf(0, text, ' ', ""
 
 // A short key ID as the blending check compares it: without "0x", upper case.
 std::string Comparable(const std::string& shortId) {
-  std::string id = shortId.starts_with("0x") || shortId.starts_with("0X") ? shortId.substr(2) : shortId;
-  for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return id;
+  return AsciiUppered(shortId.starts_with("0x") || shortId.starts_with("0X") ? shortId.substr(2) : shortId);
 }
 
 std::string ShortIdOrMissing(const GpgSetup& setup, const std::string& key) {

@@ -22,11 +22,6 @@ bool IsHex(const std::string& text) {
          std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 void SplitDiagnostics(const StringList& diagnostics, StringList* errorLines, StringList* statusLines) {
@@ -72,7 +67,7 @@ std::string AnonymousRecipientKey(const StringList& runErrorLines) {
     if (line == kAnonymousRecipientFound) break;
     if (!line.starts_with(kTryingSecretKey)) continue;
     const std::string id = FieldOf(0, line.substr(kTryingSecretKey.size()), ' ', "");
-    if (id.size() >= 8 && IsHex(id)) tried = "0x" + Upper(id.substr(id.size() - 8));
+    if (id.size() >= 8 && IsHex(id)) tried = "0x" + AsciiUppered(id.substr(id.size() - 8));
   }
   return tried;
 }
@@ -83,7 +78,7 @@ std::string NymserverKeyId(const GpgSetup& setup, const std::string& nymKeyId) {
   for (const char* user : {"send@", "config@"}) {
     const std::string record = GetPublicKeyLine(setup, user + domain);
     const std::string id = FieldOf(4, record, ':', "");
-    if (id.size() == 16 && IsHex(id)) return Upper(id);
+    if (id.size() == 16 && IsHex(id)) return AsciiUppered(id);
   }
   return {};
 }
@@ -105,8 +100,8 @@ SignatureVerdict JudgeSignature(const StringList& statusLines, const std::string
       good = good || keyword == "GOODSIG";
     } else if (keyword == "VALIDSIG" && !line->args.empty()) {
       any = true;
-      const std::string primary = Upper(line->args.size() >= 10 ? line->args[9] : line->args[0]);
-      byNymserver = byNymserver || (nymserverKeyId.size() == 16 && primary.ends_with(Upper(nymserverKeyId)));
+      const std::string primary = AsciiUppered(line->args.size() >= 10 ? line->args[9] : line->args[0]);
+      byNymserver = byNymserver || (nymserverKeyId.size() == 16 && primary.ends_with(AsciiUppered(nymserverKeyId)));
     }
   }
   if (!any) return SignatureVerdict::kNone;

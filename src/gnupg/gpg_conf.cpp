@@ -4,6 +4,7 @@
 
 #include "core/atomic_file.h"
 #include "core/paths.h"
+#include "core/text_helpers.h"
 
 namespace fhr {
 
@@ -15,20 +16,10 @@ constexpr std::string_view kExtensionPrefix = "load-extension ";
 
 enum class LineKind { Other, SecretKeyring, PublicKeyring, IdeaExtension };
 
-std::string Lowered(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return text;
-}
-
-std::string WithoutLeadingBlanks(const std::string& line) {
-  const auto first = line.find_first_not_of(" \t");
-  return first == std::string::npos ? std::string() : line.substr(first);
-}
+std::string WithoutLeadingBlanks(const std::string& line) { return std::string(TrimStart(line, " \t")); }
 
 LineKind KindOf(const std::string& line) {
-  const std::string examined = Lowered(WithoutLeadingBlanks(line));
+  const std::string examined = AsciiLowered(WithoutLeadingBlanks(line));
   if (examined.starts_with(kSecretPrefix)) return LineKind::SecretKeyring;
   if (examined.starts_with(kPublicPrefix)) return LineKind::PublicKeyring;
   if (examined.starts_with(kExtensionPrefix) && examined.find("idea.dll") != std::string::npos) {
@@ -146,12 +137,12 @@ bool RefreshIdeaExtension(const std::string& home, const std::string& appDir, st
   if (!LoadLines(home, &lines, &missing, error)) return false;
   if (missing) return true;
   const std::string current = IdeaExtensionLine(appDir);
-  const std::string currentLowered = Lowered(current);
+  const std::string currentLowered = AsciiLowered(current);
   for (const std::string& line : lines) {
-    if (Lowered(line) == currentLowered) return true;
+    if (AsciiLowered(line) == currentLowered) return true;
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string examined = Lowered(WithoutLeadingBlanks(lines[i]));
+    const std::string examined = AsciiLowered(WithoutLeadingBlanks(lines[i]));
     if (examined.starts_with(kExtensionPrefix) && examined.ends_with("idea.dll")) {
       lines.Delete(i);
       break;

@@ -8,12 +8,6 @@ namespace fhr {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Lists keys with `operation`; `*ran` tells whether gpg ran and ended.
 void ListKeys(const GpgSetup& setup, std::string_view operation, StringList* lines, const std::string& key,
               bool* ran) {
@@ -37,7 +31,7 @@ std::string KeySearchArgument(const std::string& key) {
   for (char ch : key) {
     if (ch != ',') text += ch;
   }
-  text = Trimmed(text);
+  text = std::string(Trim(text, " "));
   if (text.find('@') != std::string::npos && text.find('<') == std::string::npos && text.find(' ') == std::string::npos) {
     return "<" + text + ">";
   }

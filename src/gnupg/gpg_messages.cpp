@@ -17,12 +17,6 @@ namespace {
 // the symmetric layers.
 constexpr std::size_t kPassphraseTextStart = 19;
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void FillDiagnostics(StringList* diagnostics, const StringList& errorLines, const StringList& statusLines) {
   if (diagnostics == nullptr) return;
   diagnostics->Clear();
@@ -62,7 +56,7 @@ bool ListEncryptionKeys(const GpgSetup& setup, StringList& message, StringList& 
   }
   for (const std::string& line : run.errorLines) {
     if (line.find("passphrase") != std::string::npos && line.size() > kPassphraseTextStart) {
-      keys.Add(Trimmed(line.substr(kPassphraseTextStart, 64)));
+      keys.Add(std::string(Trim(line.substr(kPassphraseTextStart, 64), " ")));
     }
   }
   if (keys.empty() && run.errorLines.IndexOf(":encrypted data packet:") >= 0) keys.Add("1 passphrase");

@@ -4,15 +4,6 @@ namespace fhr {
 
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The first begin marker and the first end marker are both present and the
 // end lies more than `gap` lines after the begin.
 bool EndFollows(const StringList& lines, std::string_view begin, std::string_view end, int gap) {
@@ -25,7 +16,7 @@ bool EndFollows(const StringList& lines, std::string_view begin, std::string_vie
 
 int FindMarker(const StringList& lines, std::string_view marker, std::size_t from) {
   for (std::size_t i = from; i < lines.size(); ++i) {
-    if (SameIgnoringCase(lines[i], marker)) return static_cast<int>(i);
+    if (SameNameIgnoringCase(lines[i], marker)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -7,11 +7,11 @@
 namespace fhr {
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
+std::vector<std::string> SortedAfterNone(std::vector<std::string> names) {
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return AsciiLowered(a) < AsciiLowered(b); });
+  names.insert(names.begin(), kNoneName);
+  return names;
 }
 
 }  // namespace
@@ -24,10 +24,12 @@ std::vector<std::string> NameBoxEntries(const StringList& keyed, bool skipBlankN
     if (!skipBlankNames && keyed[i].find('=') == std::string::npos) continue;
     names.push_back(std::move(name));
   }
-  std::stable_sort(names.begin(), names.end(),
-                   [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
-  names.insert(names.begin(), kNoneName);
-  return names;
+  return SortedAfterNone(std::move(names));
+}
+
+std::vector<std::string> NameBoxEntries(std::vector<std::string> names) {
+  std::erase_if(names, [](const std::string& name) { return IsBlankLine(name); });
+  return SortedAfterNone(std::move(names));
 }
 
 int FindNameIgnoringCase(const std::vector<std::string>& entries, const std::string& name) {

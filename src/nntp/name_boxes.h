@@ -16,6 +16,9 @@ inline constexpr const char* kNoneName = "none";
 // sorted without regard to letter case. With `skipBlankNames`, names that
 // are empty after trimming blanks are left out (the account box does this).
 std::vector<std::string> NameBoxEntries(const StringList& keyed, bool skipBlankNames);
+// "none", then `names` sorted without regard to letter case, blank names
+// left out.
+std::vector<std::string> NameBoxEntries(std::vector<std::string> names);
 
 // The index of `name` among `entries`, letter case ignored; -1 when absent.
 int FindNameIgnoringCase(const std::vector<std::string>& entries, const std::string& name);

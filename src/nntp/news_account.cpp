@@ -1,19 +1,23 @@
 #include "nntp/news_account.h"
 
+#include "core/msgdialog.h"
 #include "core/text_helpers.h"
+#include "nntp/name_boxes.h"
+#include "storage/fhrdb.h"
 
 namespace fhr {
 
-namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-}  // namespace
+const RecordKind kNewsAccountKind = {
+    .nameField = "key", .fields = kAccountFields, .settingName = "account", .read = &TFHRDB::ReadHosts,
+    .write = &TFHRDB::WriteHosts, .newRecord = NewAccountRecord, .renameMakesCurrent = true,
+    .deleteClearsCurrent = false, .missingText = MissingAccountText,
+    .nameInUseText = [](const std::string& name) {
+      return "Sorry, the name '" + name + "' value already exists!   \nIt must be unique!   ";
+    },
+    .deleteQuestion = [](const std::string& name) { return "Delete the smtp host: " + name + "?   "; },
+    .deletedCurrentNotice = "",
+    .listSaveQuestion = "Your SMTP hosts info is modified. Save your changes?   ",
+    .editorSaveQuestion = "Your host info is modified. Save your changes? "};
 
 StringList NewAccountRecord() {
   StringList account;
@@ -29,21 +33,13 @@ NewsServer NewsServerFromAccount(const StringList& account) {
   server.port = port > 0 && port <= 65535 ? port : kDefaultNntpPort;
   server.user = account.Value("userid");
   server.password = account.Value("password");
-  std::string tls = Lower(ValueOf(account, "tls", "none"));
+  std::string tls = AsciiLowered(ValueOf(account, "tls", "none"));
   server.implicit_tls = tls == "tls";
   server.tls_none = tls == "none";
   return server;
 }
 
-std::string AccountRecordCommaText(const StringList& account) {
-  StringList ordered;
-  for (std::string_view field : kAccountFields) {
-    std::string name(field);
-    std::string value = account.Value(name);
-    if (!value.empty()) ordered.Add(name + "=" + value);
-  }
-  return ordered.CommaText();
-}
+std::string AccountRecordCommaText(const StringList& account) { return RecordCommaText(kNewsAccountKind, account); }
 
 void CompleteAccountRecord(StringList& account) {
   if (account.Value("key").empty() && !account.Value("host").empty()) {
@@ -56,7 +52,18 @@ void CompleteAccountRecord(StringList& account) {
 }
 
 bool PortSuggestsImplicitTls(const StringList& account) {
-  return account.Value("port") == "563" && Lower(account.Value("tls")) != "tls";
+  return account.Value("port") == "563" && AsciiLowered(account.Value("tls")) != "tls";
+}
+
+bool AskSwitchToImplicitTls() {
+  if (MsgDialog("You have set the NNTP port to 563 but TLS/SSL is not set to TLS.  \nThis probably won't work. "
+                "Shall I change it to TLS?",
+                MsgKind::Confirmation, kMbYesNo) == kMrYes) {
+    return true;
+  }
+  MsgDialog("Ok, but if the connection doesn't work, this is the first   \nthing you need to look at.",
+            MsgKind::Information, kMbOk);
+  return false;
 }
 
 AccountCheck CheckAccountRecord(const StringList& account, const std::vector<std::string>& other_names) {
@@ -80,8 +87,7 @@ AccountCheck CheckAccountRecord(const StringList& account, const std::vector<std
   const std::string name = account.Value("key");
   for (const std::string& other : other_names) {
     if (SameNameIgnoringCase(other, name)) {
-      return {AccountProblem::kNameInUse,
-              "Sorry, the name '" + name + "' value already exists!   \nIt must be unique!   "};
+      return {AccountProblem::kNameInUse, kNewsAccountKind.nameInUseText(name)};
     }
   }
   return {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/stringlist.h"
+#include "nntp/keyed_records.h"
 
 namespace fhr {
 
@@ -16,6 +17,10 @@ inline constexpr std::array<std::string_view, 8> kAccountFields = {
     "key", "host", "userid", "port", "auth", "password", "tls", "lastarticle"};
 
 inline constexpr int kDefaultNntpPort = 119;
+
+// Accounts as a kind of keyed record: stored in "hosts", the current one
+// named by "account".
+extern const RecordKind kNewsAccountKind;
 
 // A fresh record: port "119" and tls "none", nothing else.
 StringList NewAccountRecord();
@@ -48,6 +53,9 @@ void CompleteAccountRecord(StringList& account);
 // True when the port is "563" but the TLS mode is not "TLS": the user is
 // asked whether to switch to implicit TLS before the record is saved.
 bool PortSuggestsImplicitTls(const StringList& account);
+// Asks that question; on No tells the user where to look if the connection
+// fails. True when the user wants implicit TLS.
+bool AskSwitchToImplicitTls();
 
 enum class AccountProblem { kNone, kColonInHost, kNoServer, kAuthWithoutCredentials, kNameInUse };
 

@@ -8,18 +8,6 @@ namespace fhr {
 
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return text;
-}
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-  return text;
-}
-
 std::string ReplyText(int code, const std::string& text) { return std::to_string(code) + " " + text; }
 
 }  // namespace
@@ -172,7 +160,7 @@ NntpResult TNNTPMod2::ReadBlock(const std::function<void(const Line&)>& each) {
 NntpResult TNNTPMod2::ReadCapabilities() {
   has_hdr_ = has_starttls_ = false;
   auto note = [this](const Line& line) {
-    std::string word = Upper(FieldOf(0, std::string(UnstuffDataLine(line.text)), ' ', ""));
+    std::string word = AsciiUppered(FieldOf(0, std::string(UnstuffDataLine(line.text)), ' ', ""));
     if (word == "HDR") has_hdr_ = true;
     if (word == "STARTTLS") has_starttls_ = true;
   };
@@ -267,7 +255,7 @@ bool TNNTPMod2::Connect() {
     case NntpErrorKind::kNetwork:
       LogLine("Connection failed! IdError: " + result.message);
       if (options_.refused_connection_is_error &&
-          Lower(result.message).find("connection refused") != std::string::npos) {
+          AsciiLowered(result.message).find("connection refused") != std::string::npos) {
         ReportError();
       }
       break;
@@ -375,7 +363,7 @@ void TNNTPMod2::Disconnect() {
     if (result.ok() && reply.code != 205) result = {NntpErrorKind::kReply, reply.code, reply.text};
     if (!canceled_.load()) {
       if (result.kind == NntpErrorKind::kReply &&
-          Lower(result.message).find("disconnected") == std::string::npos) {
+          AsciiLowered(result.message).find("disconnected") == std::string::npos) {
         LogLine("Error disconnecting! ReplyError: " + ReplyText(result.code, result.message));
       } else if (result.kind == NntpErrorKind::kNetwork) {
         LogLine("Error disconnecting! IdError: " + result.message);

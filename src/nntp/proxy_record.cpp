@@ -1,20 +1,30 @@
 #include "nntp/proxy_record.h"
 
+#include "core/msgdialog.h"
 #include "core/text_helpers.h"
+#include "nntp/name_boxes.h"
 #include "nntp/news_account.h"
+#include "storage/fhrdb.h"
 
 namespace fhr {
 
-namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
+StringList NewProxyRecord() {
+  StringList proxy;
+  proxy.SetValue("socks", "no");
+  return proxy;
 }
 
-}  // namespace
+const RecordKind kProxyKind = {
+    .nameField = "proxy", .fields = kProxyFields, .settingName = "nntpproxy", .read = &TFHRDB::ReadProxies,
+    .write = &TFHRDB::WriteProxies, .newRecord = NewProxyRecord, .renameMakesCurrent = false,
+    .deleteClearsCurrent = true, .missingText = MissingProxyText,
+    .nameInUseText = [](const std::string& name) {
+      return "The name you've chosen for this proxy, " + name + ",  \nalready exists!";
+    },
+    .deleteQuestion = [](const std::string& name) { return "Delete the proxy, " + name + "?  \n"; },
+    .deletedCurrentNotice = "That was your default NNTP proxy. Now, there's none assigned.  ",
+    .listSaveQuestion = "Your proxy info has been modified. Save your changes?   \n",
+    .editorSaveQuestion = "Your proxy info is modified. Save your changes? "};
 
 std::optional<SocksSettings> SocksFromProxies(const std::string& proxy_name, const StringList& proxies) {
   SocksSettings socks;
@@ -28,7 +38,7 @@ std::optional<SocksSettings> SocksFromProxies(const std::string& proxy_name, con
   socks.host = record.Value("host");
   int port = IntValueOf(record, "port", kDefaultNntpPort);
   socks.port = port > 0 && port <= 65535 ? port : kDefaultNntpPort;
-  std::string version = Lower(record.Value("socks"));
+  std::string version = AsciiLowered(record.Value("socks"));
   if (version == "4") socks.version = SocksVersion::k4;
   if (version == "4a") socks.version = SocksVersion::k4a;
   if (version == "5") socks.version = SocksVersion::k5;
@@ -41,15 +51,7 @@ std::optional<SocksSettings> SocksFromProxies(const std::string& proxy_name, con
   return socks;
 }
 
-std::string ProxyRecordCommaText(const StringList& proxy) {
-  StringList ordered;
-  for (std::string_view field : kProxyFields) {
-    std::string name(field);
-    std::string value = proxy.Value(name);
-    if (!value.empty()) ordered.Add(name + "=" + value);
-  }
-  return ordered.CommaText();
-}
+std::string ProxyRecordCommaText(const StringList& proxy) { return RecordCommaText(kProxyKind, proxy); }
 
 std::string NextProxyName(const std::vector<std::string>& names) {
   for (int n = 1;; ++n) {
@@ -65,20 +67,37 @@ bool LooksLikeTor(const StringList& proxy) {
 }
 
 bool TorWithoutSocks4a(const StringList& proxy) {
-  return proxy.Value("tor") == "1" && Lower(proxy.Value("socks")) != "4a";
+  return proxy.Value("tor") == "1" && AsciiLowered(proxy.Value("socks")) != "4a";
+}
+
+bool AskTorQuestions(StringList& proxy) {
+  if (LooksLikeTor(proxy) &&
+      MsgDialog("Your host is '127.0.0.1' and your NNTP port is '9050'.  \nIs this a TOR proxy?", MsgKind::Confirmation,
+                kMbYesNo) == kMrYes) {
+    proxy.SetValue("tor", "1");
+    proxy.SetValue("socks", "4a");
+  }
+  if (TorWithoutSocks4a(proxy)) {
+    const int answer = MsgDialog(
+        "You've indicated this is a TOR proxy but you haven't chosen  \nSocks Level 4a. TOR requires Socks 4a. "
+        "Shall I correct that?   ",
+        MsgKind::Confirmation, kMbYesNoCancel);
+    if (answer == kMrCancel) return false;
+    if (answer == kMrYes) proxy.SetValue("socks", "4a");
+  }
+  return true;
 }
 
 ProxyCheck CheckProxyRecord(const StringList& proxy, const std::vector<std::string>& other_names) {
   const std::string name = proxy.Value("proxy");
   for (const std::string& other : other_names) {
     if (SameNameIgnoringCase(other, name)) {
-      return {ProxyProblem::kNameInUse,
-              "The name you've chosen for this proxy, " + name + ",  \nalready exists!"};
+      return {ProxyProblem::kNameInUse, kProxyKind.nameInUseText(name)};
     }
   }
   if (proxy.Value("host").empty()) return {ProxyProblem::kNoHost, "Sorry, Host is a required field!   "};
   if (proxy.Value("port").empty()) return {ProxyProblem::kNoPort, "An NNTP port number is required!   "};
-  std::string socks = Lower(proxy.Value("socks"));
+  std::string socks = AsciiLowered(proxy.Value("socks"));
   if (socks.empty() || socks == "no") {
     return {ProxyProblem::kNoSocks, "NNTP requires Socks Level of 4a!   "};
   }

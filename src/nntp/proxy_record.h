@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/stringlist.h"
+#include "nntp/keyed_records.h"
 #include "nntp/socks_client.h"
 
 namespace fhr {
@@ -16,6 +17,13 @@ namespace fhr {
 // The fields in the order in which proxies are stored.
 inline constexpr std::array<std::string_view, 8> kProxyFields = {
     "proxy", "host", "port", "socks", "tor", "auth", "userid", "password"};
+
+// A fresh record: SOCKS version "no" (which the checks refuse), nothing else.
+StringList NewProxyRecord();
+
+// Proxies as a kind of keyed record: stored in "proxies", the current one
+// named by "nntpproxy".
+extern const RecordKind kProxyKind;
 
 // The proxy name that means "connect directly".
 inline constexpr std::string_view kNoProxy = "none";
@@ -42,6 +50,10 @@ bool LooksLikeTor(const StringList& proxy);
 // Marked as Tor but with a SOCKS version other than 4A: the user is asked
 // whether to correct it.
 bool TorWithoutSocks4a(const StringList& proxy);
+// Asks the two questions above in turn, marking the record Tor with SOCKS
+// 4A, or correcting its version, as the user answers. False when the user
+// cancels the second question.
+bool AskTorQuestions(StringList& proxy);
 
 enum class ProxyProblem { kNone, kNameInUse, kNoHost, kNoPort, kNoSocks, kAuthWithoutCredentials };
 

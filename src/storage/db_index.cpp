@@ -5,17 +5,12 @@
 #include "core/stringlist.h"
 #include "storage/db_compression.h"
 #include "storage/db_key.h"
+#include "core/text_helpers.h"
 
 namespace fhr {
 namespace {
 
-std::string Folded(const std::string& name) {
-  std::string key = name;
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
-}
+std::string Folded(const std::string& name) { return AsciiLowered(name); }
 
 void AppendInt(std::string& out, int32_t value) {
   const auto u = static_cast<uint32_t>(value);

@@ -24,11 +24,6 @@ namespace {
 constexpr int kOpenAttempts = 3;
 constexpr std::size_t kSessionKeyBytes = 32;
 
-std::string ProgramDirectory() {
-  const std::string program = ProcessPathInputs(std::nullopt).programPath;
-  return program.substr(0, program.rfind('/') + 1);
-}
-
 // Whether `bytes` are a secure-mode file: OpenPGP data before the 8 length
 // bytes. gpg is asked about its part alone, because the length after it
 // makes gpg report the whole file as holding no OpenPGP data.
@@ -54,8 +49,7 @@ bool ErasePlainCopy(const std::string& path) {
 GpgSetup GpgSetupForDatabase(const std::string& fileName) {
   ResolvedPaths paths;
   paths.appDir = ProgramDirectory();
-  const auto slash = fileName.rfind('/');
-  paths.dataDir = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+  paths.dataDir = DirectoryPart(fileName);
   paths.gnupgHome = paths.dataDir.empty() ? std::string() : paths.dataDir.substr(0, paths.dataDir.size() - 1);
   return GpgSetupFor(paths);
 }

@@ -15,13 +15,6 @@ constexpr std::array<const char*, 3> kEndMarkers = {
     "*** END PGP VERIFIED MESSAGE ***",
 };
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 bool IsContinuation(const std::string& line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }
 
 bool IsVerificationLine(const std::string& line) { return line.compare(0, 3, "***") == 0; }
@@ -34,7 +27,7 @@ void HeaderPass(std::size_t& p, StringList& lines, const std::string& keep) {
     const std::string& line = lines[p];
     const std::size_t colon = line.find(':');
     if (IsBlankLine(line) || colon == std::string::npos) return;
-    const std::string name = ":" + Lower(line.substr(0, colon + 1));
+    const std::string name = ":" + AsciiLowered(line.substr(0, colon + 1));
     if (keep.find(name) != std::string::npos) {
       ++p;
       while (p < lines.size() && IsContinuation(lines[p])) ++p;
@@ -66,7 +59,7 @@ bool NeedsDecryption(const StringList& lines) {
 
 void KeepVerificationLines(std::size_t& position, StringList& lines, const StringList& collected) {
   for (std::size_t i = 0; i + 1 < collected.size(); ++i) {
-    const std::string lower = Lower(collected[i]);
+    const std::string lower = AsciiLowered(collected[i]);
     const bool signature = lower.find("signature") != std::string::npos && lower.find("binary") == std::string::npos;
     if (signature || lower.find("verified") != std::string::npos) {
       position = std::min(position, lines.size());

@@ -1,16 +1,8 @@
 #include "ui/mail_schedule.h"
 
+#include "core/text_helpers.h"
+
 namespace fhr {
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 bool MayStartUnattendedPass(const PassGate& gate) {
   return !gate.running && !gate.modalOpen && !gate.errorPending && !gate.getMailBusy;
@@ -25,7 +17,7 @@ MailCheckSchedule::Tick MailCheckSchedule::OnMinute(bool checkmail, int minutesB
 }
 
 std::string ShakenErrorText(const std::string& shown, int counter) {
-  const std::string trimmed = Trimmed(shown);
+  const std::string trimmed = std::string(Trim(shown, " "));
   if (counter > kShakeTicks) return trimmed;
   return !shown.empty() && shown.front() == ' ' ? trimmed + "  " : "  " + trimmed;
 }

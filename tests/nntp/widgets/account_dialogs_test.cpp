@@ -249,6 +249,30 @@ class AccountDialogsTest : public QObject {
     QCOMPARE(hosts.Name(0), std::string("news1"));
   }
 
+  // Renaming the active account and then deleting it, and leaving without
+  // saving, used to keep the renamed name active although no account has it.
+  void unsavedRenameThenDeleteLeavesAStoredActiveAccount() {
+    Fixture f;
+    f.db->WriteHosts({"news1=key=news1,host=one.example"});
+    QVERIFY(f.settings.SetText("account", "news1"));
+    TNNTPManDlg manager(*f.db, f.settings, {}, nullptr);
+    manager.show();
+    auto* list = Find<QTreeWidget>(&manager, "ListView");
+    list->setCurrentItem(list->topLevelItem(0));
+    test::WhenModalShows("NNTPHostDlg", [](QDialog* dialog) {
+      Type(dialog, "NNTPKey", "news9");
+      dialog->accept();
+    });
+    Find<QPushButton>(&manager, "EditBtn")->click();
+    QCOMPARE(f.settings.Text("account"), std::string("news9"));
+    list->setCurrentItem(list->topLevelItem(0));
+    f.boxes.Answer(kMrOk);
+    Find<QPushButton>(&manager, "DeleteBtn")->click();
+    f.boxes.Answer(kMrNo);
+    manager.reject();
+    QCOMPARE(f.settings.Text("account"), std::string("news1"));
+  }
+
   void errorDialogAndQuitQuestion() {
     Fixture f;
     TNntpErrDlg error({"200 ready", "480 authentication required"}, f.settings, nullptr);

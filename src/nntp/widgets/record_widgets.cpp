@@ -1,0 +1,23 @@
+#include "nntp/widgets/record_widgets.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/widgets/display_text.h"
+
+namespace fhr {
+
+QPushButton* NamedButton(const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLineEdit* NamedField(const char* name, const std::string& text) {
+  auto* field = new QLineEdit(DisplayText(text));
+  field->setObjectName(name);
+  return field;
+}
+
+}  // namespace fhr
