@@ -2,17 +2,18 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "core/file_layer.h"
+
 namespace fhr {
 namespace {
 
-void SetError(std::string* error, const std::string& what, const std::string& path, int code) {
+bool Failed(std::string* error, const std::string& what, const std::string& path, int code) {
   if (error) *error = what + " \"" + path + "\": " + std::strerror(code);
+  return false;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -22,59 +23,47 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Makes a completed rename durable. Some file systems cannot flush a
-// directory (EINVAL); there the rename is as durable as it can be made.
-bool SyncDirectory(const std::string& dir, int* code) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    *code = errno;
-    return false;
-  }
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-  *code = errno;
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
-                         mode_t mode) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    SetError(error, "I can't create a temporary file beside", path, errno);
-    return false;
+bool WriteTemporaryFile(const std::string& path, std::string_view bytes, std::string* temp, std::string* error,
+                        mode_t mode) {
+  FileLayer& files = Files();
+  *temp = path + ".XXXXXX";
+  int fd = -1;
+  if (const int code = files.CreateUnique(temp, mode, &fd)) {
+    temp->clear();
+    return Failed(error, "I can't create a temporary file beside", path, code);
   }
-  const auto fail = [&](const char* what, int code, bool opened) {
-    if (opened) ::close(fd);
-    ::unlink(temp.c_str());
-    SetError(error, what, path, code);
-    return false;
+  const auto fail = [&](const char* what, int code, bool open) {
+    if (open) files.Close(fd);
+    files.Unlink(*temp);
+    temp->clear();
+    return Failed(error, what, path, code);
   };
-  if (!WriteAll(fd, bytes)) return fail("I can't write", errno, true);
-  if (::fchmod(fd, mode) != 0) return fail("I can't set the permissions of", errno, true);
-  if (::fsync(fd) != 0) return fail("I can't flush", errno, true);
-  if (::close(fd) != 0) return fail("I can't finish writing", errno, false);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("I can't replace", errno, false);
-  int code = 0;
-  if (!SyncDirectory(DirectoryOf(path), &code)) {
-    SetError(error, "I replaced but can't flush the folder of", path, code);
-    return false;
+  if (const int code = files.Write(fd, bytes.data(), bytes.size())) return fail("I can't write", code, true);
+  if (const int code = files.Sync(fd)) return fail("I can't flush", code, true);
+  if (const int code = files.Close(fd)) return fail("I can't finish writing", code, false);
+  return true;
+}
+
+bool RenameDurably(const std::string& from, const std::string& to, std::string* error, bool* renamed) {
+  FileLayer& files = Files();
+  if (renamed) *renamed = false;
+  if (const int code = files.Rename(from, to)) return Failed(error, "I can't replace", to, code);
+  if (renamed) *renamed = true;
+  if (const int code = files.SyncDirectory(DirectoryOf(to))) {
+    return Failed(error, "I replaced but can't flush the folder of", to, code);
   }
   return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, mode_t mode) {
+  std::string temp;
+  if (!WriteTemporaryFile(path, bytes, &temp, error, mode)) return false;
+  bool renamed = false;
+  if (RenameDurably(temp, path, error, &renamed)) return true;
+  if (!renamed) Files().Unlink(temp);
+  return false;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error,
@@ -84,8 +73,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (missing) *missing = errno == ENOENT;
-    SetError(error, "I can't open", path, errno);
-    return false;
+    return Failed(error, "I can't open", path, errno);
   }
   char buffer[16384];
   for (;;) {
@@ -96,8 +84,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
       const int code = errno;
       ::close(fd);
       bytes->clear();
-      SetError(error, "I can't read", path, code);
-      return false;
+      return Failed(error, "I can't read", path, code);
     }
     bytes->append(buffer, static_cast<size_t>(n));
   }

@@ -1,5 +1,7 @@
 #pragma once
-// Whole-file reading and crash-safe whole-file replacement.
+// Whole-file reading and crash-safe whole-file replacement. Every file the
+// program writes in its data directory is written here, through the file
+// layer (core/file_layer.h), and is private to the user.
 #include <sys/types.h>
 
 #include <string>
@@ -9,14 +11,27 @@ namespace fhr {
 
 // Replaces the file at `path` with exactly `bytes`, so that a crash or power
 // loss at any instant leaves either the old file or the new one, never a mix
-// and never none. The bytes go to a fresh temporary file in the same
-// directory, which is flushed to disk, given `mode` and renamed over `path`;
-// then the directory itself is flushed so the rename survives. On failure the
-// temporary file is removed, the old file is left as it was, `*error` (when
-// not null) gets a sentence naming the file and the reason, and the result
-// is false. A symbolic link at `path` is replaced, not followed.
+// and never none: WriteTemporaryFile, then RenameDurably. On failure the
+// temporary file is removed, the old file is left as it was (unless only
+// the flush of the folder failed: then the new file is in place), `*error`
+// (when not null) gets a sentence naming the file and the reason, and the
+// result is false. A symbolic link at `path` is replaced, not followed.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          mode_t mode = 0600);
+
+// Writes `bytes` to a new file beside `path` (named `path`, a dot and six
+// random characters) with `mode` whatever the umask, and flushes it to the
+// disk; `*temp` gets its name. On failure no file is left behind and
+// `*error` (when not null) says why.
+bool WriteTemporaryFile(const std::string& path, std::string_view bytes, std::string* temp, std::string* error,
+                        mode_t mode = 0600);
+
+// Renames `from` over `to`, then flushes their folder so that the rename
+// survives a crash. False with `*error` (when not null) set on failure;
+// `*renamed` (when not null) tells whether `to` now names the new file,
+// which it does when only the flush failed.
+bool RenameDurably(const std::string& from, const std::string& to, std::string* error,
+                   bool* renamed = nullptr);
 
 // Reads the whole file at `path` into `*bytes`. On failure returns false,
 // leaves `*bytes` empty, sets `*error` (when not null) and sets `*missing`

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/file_layer.h"
 #include "core/msgdialog.h"
 #include "core/pacing.h"
 #include "core/text_helpers.h"
@@ -63,8 +64,8 @@ void OfferPlainDeletion(std::vector<std::string> names) {
   for (const std::string& name : names) text += name + "\r\n";
   if (MsgDialog(text, MsgKind::Confirmation, kMbYesNo) != kMrYes) return;
   for (const std::string& name : names) {
-    if (::unlink(name.c_str()) != 0) {
-      const std::string reason = SystemErrorText();
+    if (const int code = Files().Unlink(name)) {
+      const std::string reason = SystemErrorText(code);
       WaitProcessing(200);
       Fail("Deleting the file, " + name + ", failed!  \n\n" + reason);
     }

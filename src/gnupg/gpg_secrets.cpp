@@ -1,10 +1,5 @@
 #include "gnupg/gpg_secrets.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "core/msgdialog.h"
 #include "core/pacing.h"
 #include "core/text_helpers.h"
@@ -43,18 +38,22 @@ bool DecryptStreamToString(const GpgSetup& setup, std::string& key, std::string_
 }
 
 bool EncryptDatabase(const GpgSetup& setup, std::string& passphrase, std::string_view image,
-                     const std::string& fileName) {
+                     std::string* encrypted) {
+  encrypted->clear();
   bool ok = false;
-  if (CheckGPGFiles(setup) && (unlink(fileName.c_str()) == 0 || errno == ENOENT)) {
+  if (CheckGPGFiles(setup)) {
     TGPGConsole4 console(setup);
+    // "-" makes gpg write standard output where the template names a file:
+    // the caller writes the file itself, private to the user.
     const bool ran = console.Run({.operation = "encryptdb",
-                                  .placeholders = {{"%filename%", {fileName}}},
+                                  .placeholders = {{"%filename%", {"-"}}},
                                   .input = image,
                                   .passphrase = &passphrase});
-    struct stat info;
     ok = ran && console.ExitCode() == 0 && console.Result().HasStatus("END_ENCRYPTION") &&
-         stat(fileName.c_str(), &info) == 0 && info.st_size > 0;
-    if (!ok) {
+         !console.Output().empty();
+    if (ok) {
+      *encrypted = std::move(console.Result().output);
+    } else {
       WaitProcessing(200);
       ReportGpgFailure(console.Result());
     }

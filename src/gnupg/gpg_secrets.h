@@ -19,13 +19,13 @@ bool EncryptStringToStream(const GpgSetup& setup, std::string& key, const std::s
 // did not exit with 0; the failure is reported.
 bool DecryptStreamToString(const GpgSetup& setup, std::string& key, std::string_view input, std::string* text);
 
-// Encrypts the database image under `passphrase` into the file `fileName`
-// (removed first when it exists), through the operation "encryptdb".
-// Succeeds only when gpg exited with 0, reported the end of the encryption
-// and left a non-empty file; otherwise the failure is reported. The
-// passphrase is wiped after the run.
+// Encrypts the database image under `passphrase` through the operation
+// "encryptdb", gpg writing to standard output; `*encrypted` gets gpg's
+// data. Succeeds only when gpg exited with 0, reported the end of the
+// encryption and gave some data; otherwise the failure is reported and
+// `*encrypted` stays empty. The passphrase is wiped after the run.
 bool EncryptDatabase(const GpgSetup& setup, std::string& passphrase, std::string_view image,
-                     const std::string& fileName);
+                     std::string* encrypted);
 
 // Decrypts gpg's part of a secure-mode file (`encrypted`, without the
 // length the file keeps after it), given to gpg on standard input, into

@@ -1,11 +1,10 @@
 #include "storage/db_packer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/file_layer.h"
 #include "core/msgdialog.h"
 #include "core/pacing.h"
 
@@ -122,7 +121,8 @@ PackOutcome PackDatabase(std::unique_ptr<TFHRDB>& db) {
   packed->AdoptSecureMode(*db);
   db->SetChanged(false);  // the old database must write nothing when it goes
   db = std::move(packed);
-  if (!fileName.empty()) ::unlink((fileName + ".tmp").c_str());
+  // A temporary file left by an earlier program that had gpg write it.
+  if (!fileName.empty()) Files().Unlink(fileName + ".tmp");
   db->SetFileName(fileName);
   db->SetChanged(true);
   if (!db->SaveDatabase()) {

@@ -3,7 +3,10 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "core/atomic_file.h"
+#include "core/file_layer.h"
 #include "core/msgdialog.h"
 #include "core/pacing.h"
 #include "core/paths.h"
@@ -146,7 +149,7 @@ bool TSecureDB::ClearPlainAside() {
   if (!Exists(aside)) return true;
   // Another name of the database file itself (a save cut short before the
   // rename): erasing would destroy the database.
-  if (SameFile(aside, FileName())) return ::unlink(aside.c_str()) == 0;
+  if (SameFile(aside, FileName())) return Files().Unlink(aside) == 0;
   return ErasePlainCopy(aside);
 }
 
@@ -176,11 +179,18 @@ bool TSecureDB::SavePlain() {
   return false;
 }
 
+bool TSecureDB::SaveFailed(const std::string& reason) {
+  SetChanged(true);
+  if (!reason.empty()) {
+    SetLastException(reason);
+    ShowSaveProblem(reason);
+  }
+  return false;
+}
+
 bool TSecureDB::SaveEncrypted() {
   if (OpenError() != kDbNoError) {
-    SetLastException("the database was not read completely, so it is not written back");
-    ShowSaveProblem(LastException());
-    return false;
+    return SaveFailed("the database was not read completely, so it is not written back");
   }
   if (FileName().empty()) {
     SetChanged(false);
@@ -196,22 +206,17 @@ bool TSecureDB::SaveEncrypted() {
   // handling events) may write the database, which then counts as changed
   // again instead of being lost or mixed into this file.
   std::string snapshot = Image();
+  const std::uint64_t length = snapshot.size();
   SetChanged(false);
-  const std::string temp = TempFileName();
   Status(" encrypting... ");
-  bool ok = EncryptDatabase(Gpg(), passphrase, snapshot, temp);
-  std::string error;
-  if (ok && !FinishSecureFile(temp, snapshot.size(), &error)) ok = false;
+  std::string encrypted;
+  const bool ok = EncryptDatabase(Gpg(), passphrase, snapshot, &encrypted);
   WipeText(snapshot);
-  if (!ok) {
-    ::unlink(temp.c_str());
+  std::string temp;
+  std::string error;
+  if (!ok || !WriteTemporaryFile(FileName(), JoinSecureFile(encrypted, length), &temp, &error)) {
     Status(" Encryption FAILED! ");
-    SetChanged(true);
-    if (!error.empty()) {
-      SetLastException(error);
-      ShowSaveProblem(error);
-    }
-    return false;
+    return SaveFailed(error);  // a failed gpg run has shown its own report
   }
   WaitProcessing(200);
   Status("");
@@ -221,11 +226,8 @@ bool TSecureDB::SaveEncrypted() {
   // taken the name.
   const std::string aside = PlainAsideFileName();
   if (!ClearPlainAside()) {
-    ::unlink(temp.c_str());
-    SetChanged(true);
-    SetLastException("a plain copy of the database, " + aside + ", could not be erased");
-    ShowSaveProblem(LastException());
-    return false;
+    Files().Unlink(temp);
+    return SaveFailed("a plain copy of the database, " + aside + ", could not be erased");
   }
   // Anything but an encrypted database in the way is erased, whatever it is.
   std::string old;
@@ -233,25 +235,24 @@ bool TSecureDB::SaveEncrypted() {
   const bool hasOld = ReadWholeFile(FileName(), &old, nullptr, &missing) || !missing;
   const bool plainOld = hasOld && !IsEncryptedDatabase(Gpg(), old);
   WipeText(old);
-  if (plainOld && ::link(FileName().c_str(), aside.c_str()) != 0) {
-    error = "I can't link \"" + FileName() + "\" aside: " + SystemErrorText();
+  bool renamed = false;
+  if (const int code = plainOld ? Files().Link(FileName(), aside) : 0) {
+    error = "I can't link \"" + FileName() + "\" aside: " + std::strerror(code);
+  } else {
+    RenameDurably(temp, FileName(), &error, &renamed);
   }
-  if (!error.empty() || !RenameDurably(temp, FileName(), &error)) {
-    if (plainOld) ::unlink(aside.c_str());
-    ::unlink(temp.c_str());
-    SetChanged(true);
-    SetLastException(error);
-    ShowSaveProblem(error);
-    return false;
+  if (!renamed) {
+    if (plainOld) Files().Unlink(aside);
+    Files().Unlink(temp);
+    return SaveFailed(error);
   }
+  // The encrypted file has the name (even when its folder could not be
+  // flushed): from now on the plain copy is only the one aside.
   if (plainOld && !ErasePlainCopy(aside)) {
-    SetChanged(true);
-    SetLastException("the database is saved encrypted, but its old plain copy, " + aside +
-                     ", could not be erased");
-    ShowSaveProblem(LastException());
-    return false;
+    return SaveFailed("the database is saved encrypted, but its old plain copy, " + aside +
+                      ", could not be erased");
   }
-  return true;
+  return error.empty() || SaveFailed(error);
 }
 
 bool TSecureDB::ToggleSecureMode() {

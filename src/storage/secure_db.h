@@ -98,8 +98,6 @@ class TSecureDB : public TDB {
   using StatusSink = std::function<void(const std::string&)>;
   void SetStatusSink(StatusSink sink) { statusSink_ = std::move(sink); }
 
-  // The file gpg writes before it takes the database's name.
-  std::string TempFileName() const { return FileName() + ".tmp"; }
   // The name under which a plain file is kept, hard-linked, while the
   // encrypted one replaces it, until it is erased.
   std::string PlainAsideFileName() const { return FileName() + ".plain"; }
@@ -108,6 +106,9 @@ class TSecureDB : public TDB {
   bool LoadEncrypted(const std::string& bytes, std::string* image, std::string* passphrase);
   bool SaveEncrypted();
   bool SavePlain();
+  // Marks the database changed again, keeps and shows `reason` (unless it
+  // is empty: the failure was shown already) and returns false.
+  bool SaveFailed(const std::string& reason);
   bool PassphraseFromStream(std::string* passphrase);
   bool MakeSecureStream(std::string& passphrase);
   void DropSecureStream();

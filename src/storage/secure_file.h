@@ -1,8 +1,6 @@
 #pragma once
 // The secure-mode database file on disk: gpg's symmetric encryption of the
-// image followed by the image's length (8 bytes, unsigned little-endian),
-// and the steps that put a new one in place without ever leaving the
-// database name empty.
+// image followed by the image's length (8 bytes, unsigned little-endian).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,14 +14,8 @@ inline constexpr std::size_t kPlainLengthSize = 8;
 // length. False when the file is too short to hold the length.
 bool SplitSecureFile(std::string_view file, std::string_view* encrypted, std::uint64_t* length);
 
-// Appends `length` to the file that gpg wrote at `path` and flushes the file
-// to the disk. False with `*error` set on failure.
-bool FinishSecureFile(const std::string& path, std::uint64_t length, std::string* error);
-
-// Renames `from` over `to` and flushes their directory, so the rename
-// survives a crash. False with `*error` set on failure (`to` is then as it
-// was).
-bool RenameDurably(const std::string& from, const std::string& to, std::string* error);
+// The bytes of a secure-mode file: gpg's part followed by the length.
+std::string JoinSecureFile(std::string_view encrypted, std::uint64_t length);
 
 // Whether the two names are links to the same file. False when either is
 // missing.

@@ -1,16 +1,20 @@
 // The erasing plugin through its binding: real erasure of files and hard
 // links, refusal of symbolic links, and each failure path of a job played
-// by a stand-in library that fails at a chosen step.
+// by a stand-in library that fails at a chosen step, or by a disk that
+// fails the plain deletion.
 #include "eraser/eraser.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "eraser/plugin/eraser.h"
+#include "support/faulty_file_layer.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 
@@ -129,6 +133,20 @@ TEST_F(EraserFailures, AContextThatCannotBeMadeOffersPlainDeletion) {
                                           dir_.file("a") + "\r\n" + dir_.file("b")}));
   EXPECT_EQ(FakeLibrary::destroyed, 1) << "the context is destroyed even when it was never made";
   EXPECT_FALSE(Exists(dir_.file("a")));
+  EXPECT_FALSE(Exists(dir_.file("b")));
+}
+
+TEST_F(EraserFailures, AFailedPlainDeletionIsReportedAndTheNextFileStillGoes) {
+  FakeLibrary::createResult = ERASER_ERROR_INIT;
+  test::FaultyFileLayer disk;
+  disk.Fail(test::FileOp::kUnlink, EIO);
+  dialogs_.Answer(kMrOk);
+  dialogs_.Answer(kMrYes);
+  dialogs_.Answer(kMrOk);
+  EraseFiles({dir_.file("a"), dir_.file("b")});
+  ASSERT_EQ(dialogs_.texts().size(), 3u);
+  EXPECT_EQ(dialogs_.texts()[2], "Deleting the file, " + dir_.file("a") + ", failed!  \n\n" + std::strerror(EIO));
+  EXPECT_EQ(dir_.read("a"), "secret a");
   EXPECT_FALSE(Exists(dir_.file("b")));
 }
 

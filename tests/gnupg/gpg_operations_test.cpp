@@ -246,18 +246,16 @@ TEST_F(GpgOperations, ShortSecretsRoundTripAndKeysAreWiped) {
   EXPECT_EQ(errors_.shown, 1);
 }
 
-TEST_F(GpgOperations, DatabaseImageRoundTripThroughStandardInput) {
+TEST_F(GpgOperations, DatabaseImageRoundTripThroughStandardInputAndOutput) {
   test::TempDir t;
   std::string image(300000, '\0');
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 31 % 256);
-  const std::string file = t.file("fhr.db.new");
-  t.write("fhr.db.new", "old contents are replaced");
   std::string passphrase = "db pass";
-  ASSERT_TRUE(EncryptDatabase(setup_, passphrase, image, file));
+  std::string encrypted = "stale";
+  ASSERT_TRUE(EncryptDatabase(setup_, passphrase, image, &encrypted));
   EXPECT_TRUE(passphrase.empty());
-  std::string encrypted;
-  ASSERT_TRUE(ReadWholeFile(file, &encrypted, nullptr));
-  EXPECT_TRUE(IsOpenPGPFile(setup_, file));
+  t.write("fhr.db.gpg", encrypted);
+  EXPECT_TRUE(IsOpenPGPFile(setup_, t.file("fhr.db.gpg")));
 
   std::string decrypted;
   ASSERT_TRUE(DecryptDatabase(setup_, "db pass", encrypted, image.size(), &decrypted));
@@ -280,9 +278,15 @@ TEST_F(GpgOperations, DatabaseImageRoundTripThroughStandardInput) {
   EXPECT_FALSE(IsOpenPGPFile(setup_, t.file("missing")));
 }
 
-TEST_F(GpgOperations, EncryptionIntoAnUnwritablePlaceFails) {
+TEST_F(GpgOperations, AFailedEncryptionGivesNoData) {
+  test::TempDir t;
+  t.write("fhr.ini", "[gpg]\nencryptdb=--batch --no-such-option %filename%\n");
+  GpgSetup failing = setup_;
+  failing.settingsFile = t.file("fhr.ini");
   std::string passphrase = "db pass";
-  EXPECT_FALSE(EncryptDatabase(setup_, passphrase, "image", "/nonexistent/dir/fhr.db.new"));
+  std::string encrypted = "stale";
+  EXPECT_FALSE(EncryptDatabase(failing, passphrase, "image", &encrypted));
+  EXPECT_TRUE(encrypted.empty());
   EXPECT_TRUE(passphrase.empty());
   EXPECT_EQ(errors_.shown, 1);
 }
