@@ -69,6 +69,13 @@ fhr_build() {
   cmake --build "$FHR_ROOT/build" -j "$(nproc)"
 }
 
+# Builds only what the program needs at run time in build/bin: both front
+# ends and the two plugins they load.
+fhr_build_program() {
+  cmake -S "$FHR_ROOT" -B "$FHR_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFHR_WERROR=ON >/dev/null
+  cmake --build "$FHR_ROOT/build" -j "$(nproc)" --target fhr fhr-cli hidtag32 eraser
+}
+
 # Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz/, so
 # they never rot. They are run by hand (see README).
 fhr_build_fuzz() {

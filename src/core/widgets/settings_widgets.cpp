@@ -71,9 +71,13 @@ void ApplyFontString(QWidget* widget, const std::string& font_string) {
   font.setStrikeOut(parsed.strikeout);
   widget->setFont(font);
   if ((static_cast<unsigned>(parsed.color) & 0xFF000000u) == 0) {
+    // The disabled group keeps the style's dimmed colours, so a disabled
+    // control still looks disabled.
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ColorFromValue(parsed.color));
-    palette.setColor(QPalette::Text, ColorFromValue(parsed.color));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      palette.setColor(group, QPalette::WindowText, ColorFromValue(parsed.color));
+      palette.setColor(group, QPalette::Text, ColorFromValue(parsed.color));
+    }
     widget->setPalette(palette);
   }
 }
@@ -87,7 +91,7 @@ std::string FontString(const QWidget* widget) {
   parsed.bold = font.bold();
   parsed.underline = font.underline();
   parsed.strikeout = font.strikeOut();
-  parsed.color = ValueFromColor(widget->palette().color(QPalette::WindowText));
+  parsed.color = ValueFromColor(widget->palette().color(QPalette::Active, QPalette::WindowText));
   return FontString(parsed);
 }
 

@@ -12,7 +12,8 @@ namespace fhr {
 class Settings;
 
 // Gives `widget` the font a font string describes (face, point size, style)
-// and its colour as the palette's WindowText and Text. A colour with bits
+// and its colour as the palette's WindowText and Text of the active and
+// inactive groups (the disabled group keeps its dimmed colours). A colour with bits
 // above 0x00FFFFFF set is a reference to a theme colour, not a colour, and
 // leaves the palette alone.
 void ApplyFontString(QWidget* widget, const std::string& font_string);

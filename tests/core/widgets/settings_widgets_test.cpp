@@ -1,5 +1,6 @@
 #include "core/widgets/settings_widgets.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -53,6 +54,23 @@ class SettingsWidgetsTest : public QObject {
 
     fhr::ApplyFontString(&widget, "Arial,12,BI,16711680");
     QCOMPARE(fhr::FontString(&widget), std::string("Arial,12,ib,16711680"));
+  }
+
+  // A stored colour once painted disabled controls (the Fewer headers box,
+  // the labels during a pass) as if they were enabled.
+  void disabledControlsStillLookDisabled() {
+    QWidget window;
+    auto* box = new QCheckBox("Fewer headers", &window);
+    box->setEnabled(false);
+    const QPalette before = box->palette();
+    fhr::ApplyFontString(&window, "Tahoma,8,r,0");
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) {
+      QCOMPARE(box->palette().color(QPalette::Active, role), QColor(Qt::black));
+      QCOMPARE(box->palette().color(QPalette::Inactive, role), QColor(Qt::black));
+      QCOMPARE(box->palette().color(QPalette::Disabled, role), before.color(QPalette::Disabled, role));
+      QVERIFY(box->palette().color(QPalette::Disabled, role) != QColor(Qt::black));
+    }
+    QCOMPARE(fhr::FontString(box), std::string("Tahoma,8,r,0"));
   }
 
   void themeColourReferenceLeavesPalette() {

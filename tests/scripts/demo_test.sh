@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The demo of scripts/run --demo works for a user who is not root: its news
+# server starts and fhr-cli fetches the demo nym's three messages from it.
+# Run as root, the demo runs as "nobody"; otherwise as the user running it.
+#
+#   demo_test.sh SOURCE_DIR PROGRAM_DIR
+set -euo pipefail
+source_dir=$1 program_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody "$work"
+  as_user=(runuser -u nobody --)
+fi
+if ! "${as_user[@]}" env HOME="$work" FHR_DEMO_DIR="$work/demo" FHR_DEMO_BIN="$program_dir" bash -c '
+    set -euo pipefail
+    source "$1/scripts/lib/common.sh"
+    source "$1/scripts/lib/demo.sh"
+    trap fhr_demo_server_stop EXIT
+    fhr_demo_prepare
+    fhr_demo_cli get' _ "$source_dir" >"$work/out" 2>&1; then
+  cat "$work/out"
+  exit 1
+fi
+grep -q '^3 new messages stored' "$work/out" || { cat "$work/out"; exit 1; }
