@@ -45,6 +45,17 @@ std::string AccountRecordCommaText(const StringList& account) {
   return ordered.CommaText();
 }
 
+StringList MergeAccountEdit(const StringList& opened, const StringList& edited, const StringList& stored) {
+  if (stored.empty()) return edited;
+  StringList merged;
+  for (std::string_view field : kAccountFields) {
+    const std::string name(field);
+    const std::string from = edited.Value(name) != opened.Value(name) ? edited.Value(name) : stored.Value(name);
+    if (!from.empty()) merged.SetValue(name, from);
+  }
+  return merged;
+}
+
 void CompleteAccountRecord(StringList& account) {
   if (account.Value("key").empty() && !account.Value("host").empty()) {
     account.SetValue("key", account.Value("host"));

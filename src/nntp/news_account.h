@@ -41,6 +41,14 @@ NewsServer NewsServerFromAccount(const StringList& account);
 // (fields it does not have are left out).
 std::string AccountRecordCommaText(const StringList& account);
 
+// The account as the manager saves it. The manager edits a copy made when
+// it opened (`opened`); meanwhile a retrieval pass may have moved the stored
+// record's `lastarticle` (`stored` is the record stored now under the
+// opened name). The fields the user changed come from `edited`, every other
+// field from `stored`, so a pass's write survives the save. With nothing
+// stored (a new account) the result is `edited`.
+StringList MergeAccountEdit(const StringList& opened, const StringList& edited, const StringList& stored);
+
 // Completes a record the way saving it does: an empty name takes the
 // server's name; an empty port becomes "119" and the TLS mode "none".
 void CompleteAccountRecord(StringList& account);

@@ -99,6 +99,7 @@ TNNTPManDlg::TNNTPManDlg(TFHRDB& db, Settings& settings, const ResolvedPaths&, Q
     record.SetCommaText(hosts.ValueFromIndex(i));
     if (record.Value("key").empty()) record.SetValue("key", hosts.Name(i));
     AddRow(record);
+    opened_.back() = record;
   }
   FillHostBox(NameBoxEntries(hosts, true));
   openingAccount_ = settings_.Text("account");
@@ -128,6 +129,7 @@ void TNNTPManDlg::FillHostBox(const std::vector<std::string>& entries) {
 
 void TNNTPManDlg::AddRow(const StringList& record) {
   records_.push_back(record);
+  opened_.emplace_back();
   list_->addTopLevelItem(new QTreeWidgetItem);
   ShowRow(list_->topLevelItemCount() - 1);
 }
@@ -203,6 +205,7 @@ void TNNTPManDlg::DeleteAccount() {
   if (MsgDialog("Delete the smtp host: " + name + "?   ", MsgKind::Confirmation, kMbOkCancel) != kMrOk) return;
   delete list_->takeTopLevelItem(row);
   records_.erase(records_.begin() + row);
+  opened_.erase(opened_.begin() + row);
   list_->clearSelection();
   list_->setCurrentItem(nullptr);
   changed_ = true;
@@ -211,7 +214,12 @@ void TNNTPManDlg::DeleteAccount() {
 
 void TNNTPManDlg::Save() {
   StringList hosts;
-  for (const StringList& record : records_) hosts.Add(record.Value("key") + "=" + AccountRecordCommaText(record));
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    StringList stored;
+    if (!opened_[i].empty()) db_.GetHost(opened_[i].Value("key"), stored);
+    const StringList record = MergeAccountEdit(opened_[i], records_[i], stored);
+    hosts.Add(record.Value("key") + "=" + AccountRecordCommaText(record));
+  }
   db_.WriteHosts(hosts);
 }
 

@@ -46,6 +46,9 @@ class TNNTPManDlg : public PlacedDialog {
 
   TFHRDB& db_;
   std::vector<StringList> records_;  // one per row, in row order
+  // Each row's record as stored when the manager opened (empty for a new
+  // account): saving keeps what a pass wrote meanwhile.
+  std::vector<StringList> opened_;
   bool changed_ = false;
   std::string openingAccount_;
   QTreeWidget* list_;
