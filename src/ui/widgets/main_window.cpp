@@ -103,6 +103,10 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
   connect(cacheTimer_, &QTimer::timeout, this, [this] { cache_->OnTimer(); });
   cacheTimer_->start();
   commands_ = new MessageCommands(*db_, *settings_, paths_, cache_.get(), this);
+  connect(commands_, &MessageCommands::idle, this, [this] {
+    // Closed once the command has returned to the event loop.
+    if (closeWhenIdle_) QTimer::singleShot(0, this, &QWidget::close);
+  });
   account_ = settings_->Text("account");
   LoadAccountProfile(account_);
   FillProxyBox();
@@ -285,6 +289,15 @@ void TFHRMainWin::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // A message command waiting for gpg or the user keeps handling events,
+  // and this request is one of them: saving now would leave its result
+  // outside the saved file. The window closes when the command has ended.
+  if (commands_ && commands_->Busy()) {
+    closeWhenIdle_ = true;
+    event->ignore();
+    return;
+  }
+  closeWhenIdle_ = false;
   if (!CloseRequest()) {
     event->ignore();
     return;

@@ -262,8 +262,9 @@ class TFHRMainWin : public QMainWindow {
   // The passphrase cache and its expiry timer.
   std::unique_ptr<TPGPPassphraseCache> cache_;
   QTimer* cacheTimer_ = nullptr;
-  // The commands on one message.
+  // The message commands, and a close asked for while one was under way.
   MessageCommands* commands_ = nullptr;
+  bool closeWhenIdle_ = false;
   bool eraserLoaded_ = false;
   // The tray.
   std::unique_ptr<TrayHost> tray_;
