@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "core/msgdialog.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "gnupg/pgpcache.h"
@@ -51,9 +52,11 @@ void AnswerPassphrase(const QString& phrase, bool* asked, std::function<void()> 
   poll->start();
 }
 
-// A data directory whose database holds the one-layer nym message for
-// alice under kKey, with its subject line, and "savedecrypted" on.
-ResolvedPaths PrepareStore(const test::DecryptFixtures& fx, const test::TempDir& dir) {
+// A data directory whose database holds the nym message `fixture` for
+// alice under kKey, with its subject line (Encrypt-Key "kp one" when
+// `ekey`), and "savedecrypted" on.
+ResolvedPaths PrepareStore(const test::DecryptFixtures& fx, const test::TempDir& dir,
+                           const std::string& fixture = "onelayer.txt", bool ekey = true) {
   ResolvedPaths paths;
   paths.appDir = std::string(FHR_BIN_DIR) + "/";
   paths.dataDir = dir.path() + "/";
@@ -63,7 +66,7 @@ ResolvedPaths PrepareStore(const test::DecryptFixtures& fx, const test::TempDir&
   settings.SetInt("cachemins", 5);
   auto db = OpenMailDatabase(paths.DbFileName());
   if (!db) return paths;
-  StringList lines = fx.Lines("onelayer.txt");
+  StringList lines = fx.Lines(fixture);
   lines.Insert(0, "Subject-No: 2000");
   db->WriteMessage(kKey, lines);
   SubjectLine line;
@@ -71,8 +74,8 @@ ResolvedPaths PrepareStore(const test::DecryptFixtures& fx, const test::TempDir&
   line.active = true;
   line.subject = "alice line";
   line.keyid = fx.alice;
-  line.ekey = true;
-  line.kphrase = "kp one";
+  line.ekey = ekey;
+  if (ekey) line.kphrase = "kp one";
   db->WriteSubjects({SubjectLineText(line)});
   db->SaveDatabase();
   return paths;
@@ -119,6 +122,37 @@ class DecryptCommandTest : public QObject {
     StringList keys;
     window.database()->ListInbox(keys);
     QCOMPARE(keys.size(), 1u);
+  }
+
+  // The letter inside the nym layer is itself a PGP message to the nym: it
+  // is announced and opened with the passphrase just kept, and the row
+  // shows the letter's subject and sender.
+  void aLayerTheSenderAddedIsOpenedAfterTheNymLayer() {
+    const test::DecryptFixtures& fx = test::SharedDecryptFixtures();
+    QVERIFY2(fx.ok, fx.log.c_str());
+    test::TempDir dir;
+    const ResolvedPaths paths = PrepareStore(fx, dir, "senderlayer.txt", false);
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    QVERIFY(!window.StartAborted());
+    window.show();
+    auto* list = window.findChild<QTableWidget*>("ListView");
+    auto* decrypt = window.findChild<QToolButton*>("DecryptBtn");
+    auto* message = window.findChild<QPlainTextEdit*>("Message");
+    list->selectRow(0);
+    QTRY_VERIFY(decrypt->isEnabled());
+    bool asked = false;
+    AnswerPassphrase("alice pass", &asked);
+    boxes.Answer(kMrOk);
+    decrypt->click();
+    QVERIFY(asked);
+    QCOMPARE(boxes.texts().size(), 1u);
+    QVERIFY(boxes.texts()[0].starts_with("Nym message successfuly decrypted!"));
+    QVERIFY2(message->toPlainText().contains("Secret body for alice."), qPrintable(message->toPlainText()));
+    QVERIFY(!message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
+    QVERIFY(!decrypt->isEnabled());
+    QCOMPARE(list->item(0, 1)->text(), QString("sender@example.org"));
+    QVERIFY(list->item(0, 2)->text().endsWith(":  layered"));
   }
 
   // A close request while the passphrase dialog waited used to save and
