@@ -1,19 +1,19 @@
-// fhr-cli decrypt: a stored nym message made readable with its subject
-// line's Encrypt-Key passwords and the nym key's passphrase, printed with
-// its verification lines and, when asked, stored back decrypted.
+// fhr-cli decrypt: a stored message made readable as the desktop's Decrypt
+// does it (a nym message with its subject line's Encrypt-Key passwords and
+// the nym key's passphrase, a layer the sender added after it; a message
+// decrypted before as an ordinary one), printed with its verification lines
+// and, when asked, stored back decrypted.
 #include <memory>
 #include <ostream>
 
 #include "cli/cli_decrypt_prompts.h"
 #include "cli/commands.h"
 #include "core/settings.h"
-#include "decrypt/decrypt_workflow.h"
+#include "decrypt/stored_message_decrypt.h"
 #include "decrypt/save_decrypted.h"
 #include "gnupg/gpg_setup.h"
-#include "gnupg/pgp_markers.h"
 #include "articles/list_key.h"
 #include "articles/msgmans.h"
-#include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 
 namespace fhr::cli {
@@ -55,20 +55,18 @@ int RunDecrypt(Context& ctx, const std::vector<std::string>& args) {
   if (key.empty()) return Fail(ctx, "no stored message has the stamp " + stamp + " (see fhr-cli ls)");
   StringList lines;
   if (!db->ReadMessage(key, lines)) return Fail(ctx, "I couldn't read the message " + stamp);
-  if (!GPGIsPGPMessage(lines)) return Fail(ctx, "Nothing to decrypt!");
-
-  StringList record;
-  const std::string subno = ParseListKey(key).subno;
-  if (subno.empty() || !db->GetSubjectLine(subno, record) || record.empty()) {
-    return Fail(ctx, "the message " + stamp + " names no stored subject line");
-  }
-  const SubjectLine subject = ParseSubjectLine(record.CommaText());
-  if (subject.keyid.empty()) return Fail(ctx, "Problem: there isn't a PGP key for this nym. Possibly you deleted it...");
-
   CliDecryptPrompts prompts(ctx);
   const DecryptEnvironment env{.setup = GpgSetupFor(ctx.paths), .prompts = &prompts, .cache = nullptr};
-  const NymDecryptOutcome outcome = DecryptNymMessage(env, subject, lines);
-  if (!outcome.ok) return Fail(ctx, "the message " + stamp + " was not decrypted");
+  switch (DecryptStoredMessage(env, *db, key, lines).status) {
+    case StoredDecryptStatus::kDecrypted:
+      break;
+    case StoredDecryptStatus::kNothingToDecrypt:
+      return Fail(ctx, "Nothing to decrypt!");
+    case StoredDecryptStatus::kNoNymKey:
+      return Fail(ctx, "Problem: there isn't a PGP key for this nym. Possibly you deleted it...");
+    case StoredDecryptStatus::kFailed:
+      return Fail(ctx, "the message " + stamp + " was not decrypted");
+  }
 
   StringList shown = lines;
   TMsgManager(shown).DeleteHeader(kSubjectNoHeader);

@@ -34,9 +34,27 @@ std::vector<std::string> StoredNamesExcept(const StringList& stored, const std::
   return names;
 }
 
+StringList MergeRecordEdit(const RecordKind& kind, const StringList& opened, const StringList& edited,
+                           const StringList& stored) {
+  if (stored.empty()) return edited;
+  StringList merged;
+  for (std::string_view field : kind.fields) {
+    const std::string name(field);
+    const std::string value = edited.Value(name) != opened.Value(name) ? edited.Value(name) : stored.Value(name);
+    if (!value.empty()) merged.SetValue(name, value);
+  }
+  return merged;
+}
+
 void RecordRows::Load(const StringList& stored) {
   rows_.clear();
   for (std::size_t i = 0; i < stored.size(); ++i) rows_.push_back(RecordFromLine(kind_, stored, i));
+  opened_ = rows_;
+}
+
+void RecordRows::Add(StringList record) {
+  rows_.push_back(std::move(record));
+  opened_.emplace_back();
 }
 
 std::string RecordRows::Name(std::size_t row) const { return rows_[row].Value(std::string(kind_.nameField)); }
@@ -49,11 +67,20 @@ std::vector<std::string> RecordRows::Names(int except) const {
   return names;
 }
 
-void RecordRows::Remove(std::size_t row) { rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row)); }
+void RecordRows::Remove(std::size_t row) {
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+  opened_.erase(opened_.begin() + static_cast<std::ptrdiff_t>(row));
+}
 
-StringList RecordRows::Lines() const {
+StringList RecordRows::Lines(const StringList& storedNow) const {
   StringList lines;
-  for (const StringList& record : rows_) lines.Add(RecordLine(kind_, record));
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    StringList stored;
+    const int line =
+        opened_[row].empty() ? -1 : storedNow.IndexOfName(opened_[row].Value(std::string(kind_.nameField)));
+    if (line >= 0) stored = RecordFromLine(kind_, storedNow, static_cast<std::size_t>(line));
+    lines.Add(RecordLine(kind_, MergeRecordEdit(kind_, opened_[row], rows_[row], stored)));
+  }
   return lines;
 }
 

@@ -53,8 +53,17 @@ std::string RecordLine(const RecordKind& kind, const StringList& record);
 // (letter case ignored).
 std::vector<std::string> StoredNamesExcept(const StringList& stored, const std::string& except);
 
+// The record as a manager saves it. The manager edits a copy made when it
+// opened (`opened`); meanwhile a retrieval pass may have moved a field of
+// the stored record (`lastarticle`); `stored` is the record stored now under
+// the opened name. The fields the user changed come from `edited`, every
+// other field from `stored`, so a pass's write survives the save. With
+// nothing stored (a new record, or one deleted meanwhile) it is `edited`.
+StringList MergeRecordEdit(const RecordKind& kind, const StringList& opened, const StringList& edited,
+                           const StringList& stored);
+
 // The records a manager edits: loaded from the stored lines, changed row by
-// row, stored back whole in row order.
+// row, stored back whole in row order, each merged with what is stored then.
 class RecordRows {
  public:
   explicit RecordRows(const RecordKind& kind) : kind_(kind) {}
@@ -65,15 +74,17 @@ class RecordRows {
   std::string Name(std::size_t row) const;
   // The names of all rows but `except` (-1: all of them).
   std::vector<std::string> Names(int except = -1) const;
-  void Add(StringList record) { rows_.push_back(std::move(record)); }
+  void Add(StringList record);
   void Replace(std::size_t row, StringList record) { rows_[row] = std::move(record); }
   void Remove(std::size_t row);
-  // The stored lines, one per row in row order.
-  StringList Lines() const;
+  // The lines to store, one per row in row order, each row merged with the
+  // record `storedNow` holds under the row's loaded name (MergeRecordEdit).
+  StringList Lines(const StringList& storedNow) const;
 
  private:
   const RecordKind& kind_;
   std::vector<StringList> rows_;
+  std::vector<StringList> opened_;  // each row as loaded; empty for a row added since
 };
 
 // Whether renaming `from` to `to` makes `to` the current record, `current`

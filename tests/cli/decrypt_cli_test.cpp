@@ -120,5 +120,66 @@ TEST_F(DecryptCli, FailuresLeaveTheMessageAndSayWhy) {
   EXPECT_EQ(data_.read("fhr.db"), before);
 }
 
+// A nym message whose letter is itself a PGP message to the nym (a layer
+// the sender added), stored with a subject line without Encrypt-Key layers.
+class DecryptCliSenderLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fx_.ok) << fx_.log;
+    data_.write("gpg.conf", fx_.Lines("home/gpg.conf").Text());
+    SubjectLine subject;
+    subject.subno = "2001";
+    subject.active = true;
+    subject.subject = "0123456789abcdef";
+    subject.keyid = fx_.alice;
+    StringList record;
+    record.SetCommaText(SubjectLineText(subject));
+    StringList lines = fx_.Lines("senderlayer.txt");
+    InsertSubjectNo(lines, "2001");
+    const std::string key = CompleteListKey(TMsgManager(lines).MakeListKey(), 12, subject.subject, "2001", "alice");
+    stamp_ = StampOf(key);
+    auto db = OpenMailDatabase(data_.file("fhr.db"));
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->PutSubjectLine("2001", record));
+    ASSERT_TRUE(db->WriteMessage(key, lines));
+    ASSERT_TRUE(db->SaveDatabase());
+  }
+
+  test::CliResult Cli(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {"--data-dir", data_.path(), "--yes"});
+    return test::RunCli(args, input);
+  }
+
+  const test::DecryptFixtures& fx_ = test::SharedDecryptFixtures();
+  test::TempDir data_;
+  std::string stamp_;
+};
+
+// fhr-cli used to stop after the nym layer and print the sender's PGP
+// message still encrypted.
+TEST_F(DecryptCliSenderLayer, OpensTheLayerTheSenderAddedAfterTheNymLayer) {
+  const auto r = Cli({"decrypt", stamp_}, "alice pass\nalice pass\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("I see there's another layer of encryption."), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("Secret body for alice.\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("BEGIN PGP MESSAGE"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("should be PGP signed by the nymserver"), std::string::npos) << r.err;
+}
+
+// A message stored after its nym layer was opened (the sender's layer left
+// closed) used to go through the nym path again: the sender's unsigned
+// layer then raised a false "not signed by the nymserver" warning.
+TEST_F(DecryptCliSenderLayer, AlreadyDecryptedMessageGivesNoFalseNymserverWarning) {
+  const auto first = Cli({"decrypt", stamp_, "--save"}, "alice pass\n");
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("BEGIN PGP MESSAGE"), std::string::npos) << first.out;
+
+  const auto again = Cli({"decrypt", stamp_}, "alice pass\n");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err.find("should be PGP signed by the nymserver"), std::string::npos) << again.err;
+  EXPECT_EQ(again.err.find("Decrypting NYM Message Public-Key Layer"), std::string::npos) << again.err;
+  EXPECT_NE(again.out.find("Secret body for alice.\n"), std::string::npos) << again.out;
+}
+
 }  // namespace
 }  // namespace fhr

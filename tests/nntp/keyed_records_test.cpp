@@ -21,7 +21,7 @@ TEST(KeyedRecordsTest, StoredLinesRoundTripInFieldOrder) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows.Name(0), "news1");
   EXPECT_EQ(rows.Names(0), std::vector<std::string>{"news2"});
-  EXPECT_EQ(rows.Lines().lines(),
+  EXPECT_EQ(rows.Lines(stored).lines(),
             (std::vector<std::string>{"news1=key=news1,host=one.example,port=119",
                                       "news2=key=news2,host=two.example,lastarticle=5"}));
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "nntp/keyed_records.h"
 #include "nntp/news_account.h"
 #include "nntp/nntp_session.h"
 #include "nntp/pass_log.h"
@@ -52,6 +53,31 @@ TEST(NewsAccountTest, CompletingAndStoringANewAccount) {
   EXPECT_EQ(account.IndexOfName("lastarticle"), -1);
   account.SetValue("auth", "0");
   EXPECT_EQ(AccountRecordCommaText(account), "key=news.example,host=news.example,port=119,auth=0,tls=none");
+}
+
+// What the manager saves when a pass moved the stored record while it was
+// open: the user's changes (a rename, a cleared password, a last article
+// typed in) win, every other field is the stored one.
+TEST(NewsAccountTest, SavingAnEditKeepsWhatThePassWrote) {
+  const StringList opened = Record({"key=news", "host=a.example", "password=pw", "lastarticle=100"});
+  const StringList stored = Record({"key=news", "host=a.example", "password=pw", "lastarticle=900"});
+  struct Case {
+    StringList edited;
+    StringList stored;
+    std::string saved;
+  } cases[] = {
+      {opened, stored, "key=news,host=a.example,password=pw,lastarticle=900"},
+      {Record({"key=renamed", "host=a.example", "password=pw", "lastarticle=100"}), stored,
+       "key=renamed,host=a.example,password=pw,lastarticle=900"},
+      {Record({"key=news", "host=a.example", "lastarticle=100"}), stored, "key=news,host=a.example,lastarticle=900"},
+      {Record({"key=news", "host=a.example", "password=pw", "lastarticle=5"}), stored,
+       "key=news,host=a.example,password=pw,lastarticle=5"},
+      // Nothing stored (a new account): as edited.
+      {Record({"key=new", "host=n.example"}), StringList(), "key=new,host=n.example"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AccountRecordCommaText(MergeRecordEdit(kNewsAccountKind, opened, c.edited, c.stored)), c.saved);
+  }
 }
 
 TEST(NewsAccountTest, ChecksInTheirOrder) {

@@ -86,4 +86,13 @@ article unknownsigned "$OUT/unknown.asc"
 $GPG --batch --yes --armor -r "$ALICE" -e -o "$OUT/forged.asc" "$OUT/forged.body"
 article forgedinside "$OUT/forged.asc"
 
+# A layer the sender added: the letter inside the nym layer is itself a PGP
+# message to the nym's key.
+{
+  printf 'From: sender@example.org\nTo: alice\nSubject: layered\n\n'
+  $GPG --batch --yes --armor -r "$ALICE" -e -o - "$OUT/alice.body"
+} >"$OUT/layered.body"
+$GPG --batch --yes --armor -r "$ALICE" -u "$NS2" -se -o "$OUT/layered.asc" "$OUT/layered.body"
+article senderlayer "$OUT/layered.asc"
+
 echo "ALICE=$ALICE BOB=$BOB CAROL=$CAROL NYMSERVER=$NS1 NYMSERVER2=$NS2" >"$OUT/ids.env"

@@ -200,7 +200,13 @@ void RecordManagerDlg::DeleteSelected() {
 
 void RecordManagerDlg::CurrentRenamed(const std::string&, const std::string&) {}
 
-void RecordManagerDlg::Save() { (db_.*kind_.write)(rows_.Lines()); }
+void RecordManagerDlg::Save() {
+  // A pass may have written a record (its last article) since the manager
+  // opened: what the user did not change is saved as it is stored now.
+  StringList storedNow;
+  (db_.*kind_.read)(storedNow);
+  (db_.*kind_.write)(rows_.Lines(storedNow));
+}
 
 void RecordManagerDlg::done(int result) {
   bool save = result == Accepted && listChanged_;

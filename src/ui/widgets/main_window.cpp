@@ -31,6 +31,7 @@
 #include "storage/fhrdb.h"
 #include "ui/caption.h"
 #include "nntp/name_boxes.h"
+#include "ui/widgets/message_commands.h"
 #include "ui/widgets/retrieval_runner.h"
 #include "ui/widgets/status_panels.h"
 #include "ui/widgets/tray_host.h"
@@ -101,6 +102,11 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
                                                  [this] { return db_ ? db_->GetSessionKey() : std::string(); });
   connect(cacheTimer_, &QTimer::timeout, this, [this] { cache_->OnTimer(); });
   cacheTimer_->start();
+  commands_ = new MessageCommands(*db_, *settings_, paths_, cache_.get(), this);
+  connect(commands_, &MessageCommands::idle, this, [this] {
+    // Closed once the command has returned to the event loop.
+    if (closeWhenIdle_) QTimer::singleShot(0, this, &QWidget::close);
+  });
   account_ = settings_->Text("account");
   LoadAccountProfile(account_);
   FillProxyBox();
@@ -112,7 +118,9 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
 }
 
 TFHRMainWin::~TFHRMainWin() {
-  // The worker goes before the database its results were meant for.
+  // The commands, and then the worker, go before the database they work on.
+  delete commands_;
+  commands_ = nullptr;
   runner_.reset();
   results_.reset();
   if (inTray_) RemoveTrayIcon();
@@ -281,6 +289,15 @@ void TFHRMainWin::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // A message command waiting for gpg or the user keeps handling events,
+  // and this request is one of them: saving now would leave its result
+  // outside the saved file. The window closes when the command has ended.
+  if (commands_ && commands_->Busy()) {
+    closeWhenIdle_ = true;
+    event->ignore();
+    return;
+  }
+  closeWhenIdle_ = false;
   if (!CloseRequest()) {
     event->ignore();
     return;

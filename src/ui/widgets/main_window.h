@@ -31,6 +31,7 @@ class QToolButton;
 
 namespace fhr {
 
+class MessageCommands;
 class NameBox;
 class Settings;
 class RetrievalResults;
@@ -39,6 +40,7 @@ class StatusPanels;
 class TFHRDB;
 class TPGPPassphraseCache;
 class TrayHost;
+struct StoredDecryptOutcome;
 enum class RetrievalMode : int;
 
 class TFHRMainWin : public QMainWindow {
@@ -138,9 +140,25 @@ class TFHRMainWin : public QMainWindow {
   int TrayIconIndex() const { return trayIconIndex_; }
   int NewMailCount() const { return newMailCount_; }
 
-  // Decrypts the selected message through the decryption workflow and shows
+  // The commands on one message, shared with the windows that show a
+  // message of the list.
+  MessageCommands* messageCommands() { return commands_; }
+
+  // Decrypts the selected message through the message commands and shows
   // the result (main_window_decrypt.cpp).
   void DecryptCommand();
+  // What the list shows once a message's nym layer is open: the decrypted
+  // subject after the row's subject, the decrypted sender as its "From".
+  void ShowDecryptedHeaders(const std::string& stamp, const StoredDecryptOutcome& outcome);
+  // The message's cached lines have changed by a decryption: the Message
+  // pane (when it shows the message), the buttons and the read flag follow.
+  void ShowDecryptedText(const std::string& stamp);
+  // With "savedecrypted" on, stores the message's cached lines under the
+  // key that shows the decrypted sender.
+  void KeepDecryptedMessage(const std::string& stamp);
+  // Removes the row after its message was deleted from the store; the
+  // cached lines live on in any window that still holds them.
+  void RemoveMessageRow(int row);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -244,6 +262,9 @@ class TFHRMainWin : public QMainWindow {
   // The passphrase cache and its expiry timer.
   std::unique_ptr<TPGPPassphraseCache> cache_;
   QTimer* cacheTimer_ = nullptr;
+  // The message commands, and a close asked for while one was under way.
+  MessageCommands* commands_ = nullptr;
+  bool closeWhenIdle_ = false;
   bool eraserLoaded_ = false;
   // The tray.
   std::unique_ptr<TrayHost> tray_;

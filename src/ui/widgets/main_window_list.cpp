@@ -23,6 +23,7 @@
 #include "ui/header_filter.h"
 #include "ui/message_row.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/message_commands.h"
 #include "ui/widgets/painted_icons.h"
 #include "ui/widgets/status_panels.h"
 
@@ -211,29 +212,17 @@ void TFHRMainWin::OnMessagePaneChanged() {
 }
 
 void TFHRMainWin::DeleteCommand(bool fromContextMenu) {
-  const int selected = static_cast<int>(SelectedRows().size());
-  if (!fromContextMenu) {
-    if (listView_->rowCount() == 0) {
-      MsgDialog("Nothing to delete!", MsgKind::Information, kMbOk);
+  switch (commands_->ConfirmDelete(fromContextMenu ? DeleteEntry::kContextMenu : DeleteEntry::kCommand,
+                                   listView_->rowCount(), static_cast<int>(SelectedRows().size()))) {
+    case DeleteChoice::kNothing:
       return;
-    }
-    if (selected == 0) {
-      if (MsgDialog("Delete ALL messages in the database?   ", MsgKind::Confirmation, kMbOkCancel) != kMrOk ||
-          MsgDialog("Delete ALL messages. Are you sure?   ", MsgKind::Confirmation, kMbOkCancel) != kMrOk) {
-        return;
-      }
+    case DeleteChoice::kAll:
       listView_->selectAll();
-      DeleteSelected();
-      return;
-    }
+      break;
+    case DeleteChoice::kSelected:
+      break;
   }
-  std::string text = "Delete the currently selected message";
-  if (selected < 2) {
-    text += fromContextMenu ? ". Are you sure?  " : ". Are you sure?   ";
-  } else {
-    text += "s. Are you sure?   ";
-  }
-  if (MsgDialog(text, MsgKind::Confirmation, kMbOkCancel) == kMrOk) DeleteSelected();
+  DeleteSelected();
 }
 
 void TFHRMainWin::DeleteSelected() {
@@ -243,23 +232,25 @@ void TFHRMainWin::DeleteSelected() {
   const QList<int> rows = SelectedRows();
   for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
     const int row = *it;
-    const auto i = static_cast<std::size_t>(row);
     listView_->selectionModel()->select(listView_->model()->index(row, 0),
                                         QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     // A message the store could not delete keeps its row, so the list
     // never hides a message that is still stored.
-    if (!db_->DeleteMessage(mail_[i])) continue;
-    // The cached lines go with the row; a window still showing them holds
-    // its own share and keeps them alive.
-    mail_.Delete(i);
-    listView_->removeRow(row);
-    ShowMessageCount(listView_->rowCount());
-    needsPacking_ = true;
+    if (commands_->DeleteStored(mail_[static_cast<std::size_t>(row)])) RemoveMessageRow(row);
   }
   SetAvailable(decryptBtn_, false);
   SetAvailable(copyMsgBtn_, false);
   SetAvailable(deleteBtn_, false);
   listView_->viewport()->update();
+}
+
+void TFHRMainWin::RemoveMessageRow(int row) {
+  // The cached lines go with the row; a window still showing them holds
+  // its own share and keeps them alive.
+  mail_.Delete(static_cast<std::size_t>(row));
+  listView_->removeRow(row);
+  ShowMessageCount(listView_->rowCount());
+  needsPacking_ = true;
 }
 
 }  // namespace fhr

@@ -96,7 +96,9 @@ bool TFHRMainWin::HasActiveSubjectLine() {
 }
 
 void TFHRMainWin::GetMailCommand() {
-  if (RetrievalRunning() && getBtn_->text() == kGetCaption) return;  // a catch-up runs
+  // While a pass runs the button cancels it only when it says so; a
+  // catch-up keeps " Get Mail  " or, after Check was ticked, " Chk Mail  ".
+  if (RetrievalRunning() && getBtn_->text() != kCancelCaption) return;
   // The steps below show boxes and wait: a second click, a timer or the
   // menu meanwhile must not start a second pass.
   if (getMailBusy_) return;
@@ -182,6 +184,9 @@ void TFHRMainWin::CatchUpCommand() {
 }
 
 void TFHRMainWin::StartPass(RetrievalMode mode) {
+  // The running pass keeps its results: they store its articles and move
+  // its account's last article.
+  if (RetrievalRunning()) return;
   RetrievalJob job = MakeRetrievalJob(*db_, *settings_, paths_.IniFileName(), paths_.dataDir, account_, mode);
   results_ = std::make_unique<RetrievalResults>(account_, GnuPGNymLookup(GpgSetupFor(paths_)),
                                                 settings_->Int("loglines"));

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/widgets/name_box.h"
 #include "nntp/news_account.h"
+#include "retrieval/mail_store.h"
 #include "retrieval/widgets/nntp_err_dlg.h"
 #include "nntp/widgets/nntp_host_dlg.h"
 #include "nntp/widgets/nntp_man_dlg.h"
@@ -271,6 +272,43 @@ class AccountDialogsTest : public QObject {
     f.boxes.Answer(kMrNo);
     manager.reject();
     QCOMPARE(f.settings.Text("account"), std::string("news1"));
+  }
+
+  // Opened while a pass ran, the manager saved on Done the copy it made
+  // when it opened, moving "lastarticle" back: the next get fetched and
+  // stored the same articles again. Only what the user changed is saved.
+  void managerDoneAfterAPassKeepsThePassLastArticle() {
+    Fixture f;
+    f.db->WriteHosts({"news1=key=news1,host=one.example,port=119,lastarticle=100",
+                      "news2=key=news2,host=two.example,port=119,lastarticle=200"});
+    QVERIFY(f.settings.SetText("account", "news1"));
+    TNNTPManDlg manager(*f.db, f.settings, {}, nullptr);
+    manager.show();
+    auto* list = Find<QTreeWidget>(&manager, "ListView");
+    // Passes end while the manager is open.
+    QVERIFY(ApplyLastArticle(*f.db, "news1", 5000));
+    QVERIFY(ApplyLastArticle(*f.db, "news2", 6000));
+    // The user changes news1's server, and news2's last article itself.
+    list->setCurrentItem(list->topLevelItem(0));
+    test::WhenModalShows("NNTPHostDlg", [](QDialog* dialog) {
+      Type(dialog, "NNTPServer", "three.example");
+      dialog->accept();
+    });
+    Find<QPushButton>(&manager, "EditBtn")->click();
+    list->setCurrentItem(list->topLevelItem(1));
+    test::WhenModalShows("NNTPHostDlg", [](QDialog* dialog) {
+      Type(dialog, "NNTPLastArticle", "42");
+      dialog->accept();
+    });
+    Find<QPushButton>(&manager, "EditBtn")->click();
+    Find<QPushButton>(&manager, "OkBtn")->click();
+    StringList record;
+    QVERIFY(f.db->GetHost("news1", record));
+    QCOMPARE(record.Value("host"), std::string("three.example"));
+    QCOMPARE(record.Value("lastarticle"), std::string("5000"));
+    StringList second;
+    QVERIFY(f.db->GetHost("news2", second));
+    QCOMPARE(second.Value("lastarticle"), std::string("42"));
   }
 
   void errorDialogAndQuitQuestion() {

@@ -11,6 +11,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+
+#include "core/msgdialog.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "gnupg/pgpcache.h"
@@ -30,21 +33,52 @@ const std::string kSep(1, kKeySeparator);
 const std::string kKey = std::string("170305142201000") + '\x80' + '\x80' + kSep + "s" + kSep + "1500" + kSep +
                          "nobody@nym.example" + kSep + "5" + kSep + "alice line" + kSep + "2000" + kSep + "alice";
 
-// Types `phrase` into the next passphrase dialog and presses OK.
-void AnswerPassphrase(const QString& phrase, bool* asked) {
+// Types `phrase` into the next passphrase dialog and presses OK; `first`
+// runs while the dialog waits, before it is answered.
+void AnswerPassphrase(const QString& phrase, bool* asked, std::function<void()> first = {}) {
   auto* poll = new QTimer;
   poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, phrase, asked] {
+  QObject::connect(poll, &QTimer::timeout, [poll, phrase, asked, first] {
     QWidget* modal = QApplication::activeModalWidget();
     auto* field = modal ? modal->findChild<QLineEdit*>("Phrase") : nullptr;
     if (field == nullptr || !modal->isVisible()) return;
     poll->stop();
     poll->deleteLater();
     *asked = true;
+    if (first) first();
     field->setText(phrase);
     qobject_cast<QDialog*>(modal)->accept();
   });
   poll->start();
+}
+
+// A data directory whose database holds the nym message `fixture` for
+// alice under kKey, with its subject line (Encrypt-Key "kp one" when
+// `ekey`), and "savedecrypted" on.
+ResolvedPaths PrepareStore(const test::DecryptFixtures& fx, const test::TempDir& dir,
+                           const std::string& fixture = "onelayer.txt", bool ekey = true) {
+  ResolvedPaths paths;
+  paths.appDir = std::string(FHR_BIN_DIR) + "/";
+  paths.dataDir = dir.path() + "/";
+  paths.gnupgHome = fx.home;
+  Settings settings(paths.IniFileName());
+  settings.SetFlag("savedecrypted", true);
+  settings.SetInt("cachemins", 5);
+  auto db = OpenMailDatabase(paths.DbFileName());
+  if (!db) return paths;
+  StringList lines = fx.Lines(fixture);
+  lines.Insert(0, "Subject-No: 2000");
+  db->WriteMessage(kKey, lines);
+  SubjectLine line;
+  line.subno = "2000";
+  line.active = true;
+  line.subject = "alice line";
+  line.keyid = fx.alice;
+  line.ekey = ekey;
+  if (ekey) line.kphrase = "kp one";
+  db->WriteSubjects({SubjectLineText(line)});
+  db->SaveDatabase();
+  return paths;
 }
 
 class DecryptCommandTest : public QObject {
@@ -54,29 +88,7 @@ class DecryptCommandTest : public QObject {
     const test::DecryptFixtures& fx = test::SharedDecryptFixtures();
     QVERIFY2(fx.ok, fx.log.c_str());
     test::TempDir dir;
-    ResolvedPaths paths;
-    paths.appDir = std::string(FHR_BIN_DIR) + "/";
-    paths.dataDir = dir.path() + "/";
-    paths.gnupgHome = fx.home;
-    Settings settings(paths.IniFileName());
-    settings.SetFlag("savedecrypted", true);
-    settings.SetInt("cachemins", 5);
-    {
-      auto db = OpenMailDatabase(paths.DbFileName());
-      QVERIFY(db);
-      StringList lines = fx.Lines("onelayer.txt");
-      lines.Insert(0, "Subject-No: 2000");
-      db->WriteMessage(kKey, lines);
-      SubjectLine line;
-      line.subno = "2000";
-      line.active = true;
-      line.subject = "alice line";
-      line.keyid = fx.alice;
-      line.ekey = true;
-      line.kphrase = "kp one";
-      db->WriteSubjects({SubjectLineText(line)});
-      QVERIFY(db->SaveDatabase());
-    }
+    const ResolvedPaths paths = PrepareStore(fx, dir);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
     QVERIFY(!window.StartAborted());
@@ -110,6 +122,74 @@ class DecryptCommandTest : public QObject {
     StringList keys;
     window.database()->ListInbox(keys);
     QCOMPARE(keys.size(), 1u);
+  }
+
+  // The letter inside the nym layer is itself a PGP message to the nym: it
+  // is announced and opened with the passphrase just kept, and the row
+  // shows the letter's subject and sender.
+  void aLayerTheSenderAddedIsOpenedAfterTheNymLayer() {
+    const test::DecryptFixtures& fx = test::SharedDecryptFixtures();
+    QVERIFY2(fx.ok, fx.log.c_str());
+    test::TempDir dir;
+    const ResolvedPaths paths = PrepareStore(fx, dir, "senderlayer.txt", false);
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    QVERIFY(!window.StartAborted());
+    window.show();
+    auto* list = window.findChild<QTableWidget*>("ListView");
+    auto* decrypt = window.findChild<QToolButton*>("DecryptBtn");
+    auto* message = window.findChild<QPlainTextEdit*>("Message");
+    list->selectRow(0);
+    QTRY_VERIFY(decrypt->isEnabled());
+    bool asked = false;
+    AnswerPassphrase("alice pass", &asked);
+    boxes.Answer(kMrOk);
+    decrypt->click();
+    QVERIFY(asked);
+    QCOMPARE(boxes.texts().size(), 1u);
+    QVERIFY(boxes.texts()[0].starts_with("Nym message successfuly decrypted!"));
+    QVERIFY2(message->toPlainText().contains("Secret body for alice."), qPrintable(message->toPlainText()));
+    QVERIFY(!message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
+    QVERIFY(!decrypt->isEnabled());
+    QCOMPARE(list->item(0, 1)->text(), QString("sender@example.org"));
+    QVERIFY(list->item(0, 2)->text().endsWith(":  layered"));
+  }
+
+  // A close request while the passphrase dialog waited used to save and
+  // close under the decryption, whose result then went into a database
+  // that had already been written: the decrypted text never reached the
+  // file. The window now closes once the decryption has ended.
+  void closingWhileDecryptWaitsKeepsTheDecryptedTextInTheFile() {
+    const test::DecryptFixtures& fx = test::SharedDecryptFixtures();
+    QVERIFY2(fx.ok, fx.log.c_str());
+    test::TempDir dir;
+    const ResolvedPaths paths = PrepareStore(fx, dir);
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    QVERIFY(!window.StartAborted());
+    window.show();
+    auto* list = window.findChild<QTableWidget*>("ListView");
+    auto* decrypt = window.findChild<QToolButton*>("DecryptBtn");
+    list->selectRow(0);
+    QTRY_VERIFY(decrypt->isEnabled());
+
+    bool asked = false;
+    bool closedAtOnce = true;
+    AnswerPassphrase("alice pass", &asked, [&window, &closedAtOnce] { closedAtOnce = window.close(); });
+    decrypt->click();
+    QVERIFY(asked);
+    QVERIFY(!closedAtOnce);
+    QTRY_VERIFY(!window.isVisible());
+
+    auto stored = OpenMailDatabase(paths.DbFileName());
+    QVERIFY(stored);
+    StringList keys;
+    QVERIFY(stored->ListInbox(keys));
+    QCOMPARE(keys.size(), 1u);
+    QVERIFY(IsRead(keys[0]));
+    StringList text;
+    QVERIFY(stored->ReadMessage(keys[0], text));
+    QVERIFY2(text.Text().find("Secret body for alice.") != std::string::npos, text.Text().c_str());
   }
 };
 

@@ -273,6 +273,34 @@ class MailCommandsTest : public QObject {
     QVERIFY(log.Text().find("1 new message") != std::string::npos);
   }
 
+  // Ticking Check during a catch-up turned the button into " Chk Mail  ",
+  // and pressing it started a pass over the running one: the catch-up's
+  // results were dropped, its last article never written, and the window
+  // stayed "running" for good.
+  void getMailDuringACatchUpWithCheckTickedLeavesTheCatchUpAlone() {
+    REQUIRE_PEERS(peers);
+    const std::string group = MakeGroup(10, 0);
+    QVERIFY(!group.empty());
+    test::TempDir dir;
+    const ResolvedPaths paths = PathsIn(dir);
+    Prepare(paths, group, peers.port("NNTP_ANON_PORT"));
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    QVERIFY(!window.StartAborted());
+    window.show();
+    auto* getBtn = Find<QPushButton>(window, "GetBtn");
+    boxes.Answer(kMrOk);
+    window.CatchUpCommand();
+    QVERIFY(window.RetrievalRunning());
+    const int pass = window.CurrentPass();
+    Find<QCheckBox>(window, "Subjects")->setChecked(true);
+    QCOMPARE(getBtn->text(), QString(" Chk Mail  "));
+    getBtn->click();
+    QCOMPARE(window.CurrentPass(), pass);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
+    QCOMPARE(LastArticle(window), std::to_string(10));
+  }
+
   void cancelInTheMiddleNeverWaitsForTheNetwork() {
     REQUIRE_PEERS(peers);
     const std::string group = MakeGroup(300, 1);

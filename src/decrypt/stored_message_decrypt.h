@@ -1,0 +1,53 @@
+#pragma once
+// Decrypting a stored message as every front end does it, so that the
+// choice of the way in is made in one place: a text that already carries a
+// verification block has been through its nym layer and is verified or
+// decrypted as an ordinary PGP message; any other text is decrypted as a nym
+// message with the subject line its list key names, and a PGP message left
+// inside (a layer the sender added) is then opened as an ordinary one.
+#include <functional>
+#include <string>
+
+#include "core/stringlist.h"
+#include "decrypt/decrypt_workflow.h"
+#include "storage/fhrdb.h"
+
+namespace fhr {
+
+enum class StoredDecryptStatus {
+  kDecrypted,         // the nym layer opened, or the ordinary message verified or decrypted
+  kFailed,            // gpg or the user stopped it (the workflow has said why); the lines keep what was opened
+  kNothingToDecrypt,  // the text holds no PGP message; the lines are unchanged
+  kNoNymKey,          // the subject line is gone or has no key; the lines are unchanged
+};
+
+struct StoredDecryptOutcome {
+  StoredDecryptStatus status = StoredDecryptStatus::kFailed;
+  // The nym layer was opened by this run: the message's list shows the
+  // decrypted subject and sender from now on.
+  bool nymLayerOpened = false;
+  std::string subject;  // ExtractSubject of the decrypted text
+  std::string sender;   // ExtractSender of the decrypted text; "" when it names none
+  bool ok() const { return status == StoredDecryptStatus::kDecrypted; }
+};
+
+// Called once the nym layer is open, before a layer the sender added is
+// announced and opened, so a window can show the text so far.
+using NymLayerOpened = std::function<void(const StringList& lines, const StoredDecryptOutcome& outcome)>;
+
+// The text shown when the subject line has no key.
+inline constexpr std::string_view kNoNymKeyText = "Problem: there isn't a PGP key for this nym.   \nPossibly you deleted it...";
+// The notice before a layer the sender added is opened.
+inline constexpr std::string_view kSenderLayerNotice =
+    "Nym message successfuly decrypted!   \n\nI see there's another layer of encryption. That layer must     "
+    "\nhave been added by the sender.";
+
+// Decrypts `lines`, the text of the message stored in `db` under `key` (or
+// a copy of it), in place. The nym layer's Encrypt-Key passwords and key
+// come from the subject line numbered in the key. After the nym layer has
+// opened, the "Hash-Subject:" or "Encrypt-Subject:" header is taken off and
+// the outcome names the decrypted subject and sender.
+StoredDecryptOutcome DecryptStoredMessage(const DecryptEnvironment& env, TFHRDB& db, const std::string& key,
+                                          StringList& lines, const NymLayerOpened& onNymLayerOpened = {});
+
+}  // namespace fhr

@@ -1,0 +1,71 @@
+#pragma once
+// The commands that act on one stored message, shared by every window that
+// shows messages (the main window's list, a message window): each works on
+// "a message", its list key and its cached lines, over the window's
+// database, settings and passphrase cache, and asks through the owner it is
+// given. The windows keep their own handlers and only show the results.
+//
+// While a command waits for gpg or for the user, the event loop keeps
+// turning: Busy() tells a window that is asked to close that it must wait,
+// and idle() says when the last command has ended.
+#include <QObject>
+
+#include <memory>
+#include <string>
+
+#include "core/paths.h"
+#include "core/stringlist.h"
+#include "decrypt/stored_message_decrypt.h"
+#include "ui/delete_question.h"
+
+class QWidget;
+
+namespace fhr {
+
+class Settings;
+class TFHRDB;
+class TPGPPassphraseCache;
+
+class MessageCommands : public QObject {
+  Q_OBJECT
+ public:
+  // All four must outlive this object; `cache` may be null (nothing is
+  // recalled or kept).
+  MessageCommands(TFHRDB& db, Settings& settings, const ResolvedPaths& paths, TPGPPassphraseCache* cache,
+                  QObject* parent = nullptr);
+
+  // Decrypts `lines` of the message stored under `key` (a copy of its
+  // cached lines: the caller puts the result back when the message is
+  // still there) with the desktop's passphrase dialog, owned by `owner`.
+  StoredDecryptOutcome Decrypt(QWidget* owner, const std::string& key, StringList& lines,
+                               const NymLayerOpened& onNymLayerOpened = {});
+
+  // With "savedecrypted" on, stores the decrypted lines of the message
+  // under `key`; the key the message has afterwards (`key` when nothing
+  // changed or the setting is off).
+  std::string KeepDecrypted(const std::string& key, const StringList& lines);
+
+  // Asks before a deletion (see AskDelete).
+  DeleteChoice ConfirmDelete(DeleteEntry entry, int rows, int selected) const;
+  // Deletes the stored message; false (the store has said why) when it
+  // could not, and the message must then stay listed.
+  bool DeleteStored(const std::string& key);
+
+  // A command is under way.
+  bool Busy() const { return running_ > 0; }
+
+ signals:
+  // The last command under way has ended.
+  void idle();
+
+ private:
+  class Running;
+
+  TFHRDB& db_;
+  Settings& settings_;
+  ResolvedPaths paths_;
+  TPGPPassphraseCache* cache_;
+  int running_ = 0;
+};
+
+}  // namespace fhr
