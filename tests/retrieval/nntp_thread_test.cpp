@@ -79,7 +79,7 @@ struct WorkerRun {
 
 // Runs the job to its "worker ended", answering the article-count question
 // with `count` and every message request with OK. `each` sees every message
-// as it arrives (and may cancel the worker).
+// as it arrives, before it is answered (and may cancel the worker).
 WorkerRun RunWorker(RetrievalJob job, long long count = -1,
               const std::function<void(TNNTPThread&, const WorkerMessage&)>& each = {}) {
   WorkerQueue queue;
@@ -93,12 +93,14 @@ WorkerRun RunWorker(RetrievalJob job, long long count = -1,
       worker.Cancel();
       continue;
     }
+    // `each` first: a cancel on a question must reach the worker while the
+    // question still waits, not after the answer has let it go on.
+    if (each) each(worker, *message);
     if (const auto* question = std::get_if<worker::ArticleCountQuestion>(&*message)) {
       ++run.questions;
       question->reply->Answer(count);
     }
     if (const auto* request = std::get_if<worker::MessageRequest>(&*message)) request->reply->Answer(1);
-    if (each) each(worker, *message);
     run.messages.push_back(*message);
     if (std::holds_alternative<worker::WorkerEnded>(*message)) break;
   }
