@@ -1,7 +1,8 @@
 #include "ui/mail_schedule.h"
-#include "core/text_helpers.h"
 
 #include <cstdlib>
+
+#include "core/text_helpers.h"
 
 namespace fhr {
 namespace {
