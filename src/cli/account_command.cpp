@@ -3,13 +3,14 @@
 // command line.
 #include "cli/commands.h"
 #include "cli/record_commands.h"
+#include "core/text_helpers.h"
 #include "nntp/news_account.h"
 
 namespace fhr::cli {
 namespace {
 
 std::string CheckValue(const std::string& field, const std::string& value) {
-  if (field == "lastarticle" && value.find_first_not_of("0123456789") != std::string::npos) {
+  if (field == "lastarticle" && !value.empty() && !AllDecimalDigits(value)) {
     return "--lastarticle needs an article number, not '" + value + "'";
   }
   return {};

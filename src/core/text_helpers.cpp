@@ -76,6 +76,14 @@ std::string AsciiUppered(std::string text) {
   return text;
 }
 
+bool AllDecimalDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!IsDecimalDigit(c)) return false;
+  }
+  return true;
+}
+
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameNameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }

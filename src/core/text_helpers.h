@@ -43,6 +43,11 @@ char AsciiLower(char c);
 std::string AsciiLowered(std::string text);
 std::string AsciiUppered(std::string text);
 
+// Decimal digits: 0-9 only (no sign, no blanks). AllDecimalDigits is false
+// for an empty text.
+inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool AllDecimalDigits(std::string_view text);
+
 // Hexadecimal digits (0-9, a-f, A-F). A table, because subject tags decode
 // random hex text where branching on each character costs more than the
 // ciphers.

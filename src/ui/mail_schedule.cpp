@@ -5,17 +5,6 @@
 #include "core/text_helpers.h"
 
 namespace fhr {
-namespace {
-
-bool AllDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool MayStartUnattendedPass(const PassGate& gate) {
   return !gate.running && !gate.modalOpen && !gate.errorPending && !gate.getMailBusy;
@@ -48,7 +37,7 @@ RequestedBox MessageRequestBox(const std::string& request) {
   if (first == std::string::npos) return box;
   const std::string kind = request.substr(first + 1, second - first - 1);
   const std::string buttons = request.substr(second + 1);
-  if (!AllDigits(kind) || !AllDigits(buttons) || kind.size() > 2 || buttons.size() > 2) return box;
+  if (!AllDecimalDigits(kind) || !AllDecimalDigits(buttons) || kind.size() > 2 || buttons.size() > 2) return box;
   const int kindValue = std::atoi(kind.c_str());
   const int buttonsValue = std::atoi(buttons.c_str());
   if (kindValue > 3 || (buttonsValue != kMbOk && buttonsValue != kMbOkCancel && buttonsValue != kMbYesNoCancel &&

@@ -85,6 +85,15 @@ TEST(TrimBlankLines, RemovesBlankLinesAtBothEndsOnly) {
   EXPECT_EQ(high.lines(), (std::vector<std::string>{"\xa0"}));
 }
 
+TEST(Digits, OnlyAsciiDigitsCount) {
+  EXPECT_TRUE(AllDecimalDigits("0123456789"));
+  for (const char* text : {"", "+1", "-1", "1 ", " 1", "12a", "\xd9\xa1"}) EXPECT_FALSE(AllDecimalDigits(text)) << text;
+  EXPECT_EQ(HexDigitValue('0'), 0);
+  EXPECT_EQ(HexDigitValue('f'), 15);
+  EXPECT_EQ(HexDigitValue('F'), 15);
+  for (char c : {'g', 'G', ' ', '\0', '\xff', '\xe6'}) EXPECT_EQ(HexDigitValue(c), -1) << int(c);
+}
+
 TEST(LetterCase, OnlyAsciiLettersChange) {
   // Record bytes from 0x80 up are never letters here, whatever the locale.
   EXPECT_EQ(AsciiLowered("AbC-Z\xc4\xe4"), "abc-z\xc4\xe4");
