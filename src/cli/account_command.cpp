@@ -3,27 +3,23 @@
 // command line.
 #include "cli/commands.h"
 #include "cli/record_commands.h"
+#include "core/text_helpers.h"
 #include "nntp/news_account.h"
 
 namespace fhr::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: fhr-cli account add NAME --host HOST [--port N] [--tls none|SSL|TLS] [--user ID --auth] "
-    "[--lastarticle N] | set NAME [--name NEW] [--host HOST] [--port N] [--tls MODE] [--user ID] "
-    "[--auth|--no-auth] [--password] [--lastarticle N|--no-lastarticle] | ls | rm NAME | use NAME|none";
+std::string CheckValue(const std::string& field, const std::string& value) {
+  if (field == "lastarticle" && !value.empty() && !AllDecimalDigits(value)) {
+    return "--lastarticle needs an article number, not '" + value + "'";
+  }
+  return {};
+}
 
 constexpr RecordOption kOptions[] = {
     {"--host", "host", nullptr}, {"--port", "port", nullptr}, {"--tls", "tls", nullptr}, {"--user", "userid", nullptr},
     {"--auth", "auth", "1"}, {"--no-auth", "auth", "0"},
     {"--lastarticle", "lastarticle", nullptr}, {"--no-lastarticle", "lastarticle", ""}};
-
-std::string CheckValue(const std::string& field, const std::string& value) {
-  if (field == "lastarticle" && value.find_first_not_of("0123456789") != std::string::npos) {
-    return "--lastarticle needs an article number, not '" + value + "'";
-  }
-  return {};
-}
 
 // The account dialog's completion, port-563 question and checks.
 std::string Complete(StringList& account, const std::vector<std::string>& otherNames) {
@@ -43,7 +39,11 @@ std::string ListLine(const std::string& name, const StringList& account) {
 }
 
 const RecordCommand kAccountCommand = {
-    .kind = kNewsAccountKind, .usage = kUsage, .noun = "news account", .plural = "news accounts",
+    .kind = kNewsAccountKind,
+    .usage = "usage: fhr-cli account add NAME --host HOST [--port N] [--tls none|SSL|TLS] [--user ID --auth] "
+             "[--lastarticle N] | set NAME [--name NEW] [--host HOST] [--port N] [--tls MODE] [--user ID] "
+             "[--auth|--no-auth] [--password] [--lastarticle N|--no-lastarticle] | ls | rm NAME | use NAME|none",
+    .noun = "news account", .plural = "news accounts",
     .options = kOptions, .requiredOnAdd = "host", .passwordPrompt = "Password", .proposeName = nullptr,
     .checkValue = CheckValue, .complete = Complete, .listLine = ListLine, .listsNone = false};
 

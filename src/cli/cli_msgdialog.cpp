@@ -1,10 +1,11 @@
 #include "cli/cli_msgdialog.h"
-#include "core/text_helpers.h"
 
 #include <algorithm>
 #include <istream>
 #include <ostream>
 #include <string>
+
+#include "core/text_helpers.h"
 
 namespace fhr::cli {
 namespace {

@@ -2,19 +2,10 @@
 
 #include <vector>
 
+#include "core/text_helpers.h"
 #include "storage/db_key.h"
 
 namespace fhr::cli {
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string EscapeDbName(const std::string& name) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -44,9 +35,9 @@ std::optional<std::string> ParseDbPath(const std::string& path, std::string* err
       names.emplace_back();
     } else if (c != '\\') {
       names.back() += c;
-    } else if (i + 3 < trimmed.size() && trimmed[i + 1] == 'x' && HexDigit(trimmed[i + 2]) >= 0 &&
-               HexDigit(trimmed[i + 3]) >= 0) {
-      names.back() += static_cast<char>(HexDigit(trimmed[i + 2]) * 16 + HexDigit(trimmed[i + 3]));
+    } else if (i + 3 < trimmed.size() && trimmed[i + 1] == 'x' && HexDigitValue(trimmed[i + 2]) >= 0 &&
+               HexDigitValue(trimmed[i + 3]) >= 0) {
+      names.back() += static_cast<char>(HexDigitValue(trimmed[i + 2]) * 16 + HexDigitValue(trimmed[i + 3]));
       i += 3;
     } else {
       *error = "in '" + path + "' a \\ must start \\xHH (two hexadecimal digits)";

@@ -8,15 +8,6 @@
 namespace fhr::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: fhr-cli proxy add [NAME] --host HOST --port N --socks 4|4a|5 [--tor] [--user ID --auth] | "
-    "set NAME [--name NEW] [--host HOST] [--port N] [--socks V] [--tor|--no-tor] [--user ID] "
-    "[--auth|--no-auth] [--password] | ls | rm NAME | use NAME|none";
-
-constexpr RecordOption kOptions[] = {
-    {"--host", "host", nullptr}, {"--port", "port", nullptr}, {"--socks", "socks", nullptr}, {"--user", "userid", nullptr},
-    {"--tor", "tor", "1"}, {"--no-tor", "tor", "0"}, {"--auth", "auth", "1"}, {"--no-auth", "auth", "0"}};
-
 std::string CheckValue(const std::string& field, const std::string& value) {
   if (field != "socks") return {};
   for (const char* known : {"no", "4", "4a", "5"}) {
@@ -24,6 +15,11 @@ std::string CheckValue(const std::string& field, const std::string& value) {
   }
   return "--socks takes 4, 4a or 5, not '" + value + "'";
 }
+
+constexpr RecordOption kOptions[] = {
+    {"--host", "host", nullptr}, {"--port", "port", nullptr}, {"--socks", "socks", nullptr},
+    {"--user", "userid", nullptr}, {"--tor", "tor", "1"}, {"--no-tor", "tor", "0"},
+    {"--auth", "auth", "1"}, {"--no-auth", "auth", "0"}};
 
 // The proxy dialog's checks and Tor questions; the marks are stored "0"
 // when not set.
@@ -43,7 +39,11 @@ std::string ListLine(const std::string& name, const StringList& proxy) {
 }
 
 const RecordCommand kProxyCommand = {
-    .kind = kProxyKind, .usage = kUsage, .noun = "proxy", .plural = "proxies", .options = kOptions,
+    .kind = kProxyKind,
+    .usage = "usage: fhr-cli proxy add [NAME] --host HOST --port N --socks 4|4a|5 [--tor] [--user ID --auth] | "
+             "set NAME [--name NEW] [--host HOST] [--port N] [--socks V] [--tor|--no-tor] [--user ID] "
+             "[--auth|--no-auth] [--password] | ls | rm NAME | use NAME|none",
+    .noun = "proxy", .plural = "proxies", .options = kOptions,
     .requiredOnAdd = nullptr, .passwordPrompt = "Proxy password", .proposeName = NextProxyName,
     .checkValue = CheckValue, .complete = Complete, .listLine = ListLine, .listsNone = true};
 

@@ -104,7 +104,7 @@ int Edit(Context& ctx, TFHRDB& db, const std::vector<std::string>& args, bool ad
     WipeLines(record);
     return Fail(ctx, problem);
   }
-  const std::string stored_name = record.Value(std::string(kind.nameField));
+  const std::string storedName = record.Value(std::string(kind.nameField));
   const std::string line = RecordLine(kind, record);
   if (index >= 0) {
     stored[static_cast<std::size_t>(index)] = line;
@@ -118,9 +118,9 @@ int Edit(Context& ctx, TFHRDB& db, const std::vector<std::string>& args, bool ad
   if (!adding && edit.name) {
     // A renamed current record stays the current one.
     Settings settings(ctx.paths.IniFileName());
-    if (SameNameIgnoringCase(settings.Text(kind.settingName), oldName)) settings.SetText(kind.settingName, stored_name);
+    if (SameNameIgnoringCase(settings.Text(kind.settingName), oldName)) settings.SetText(kind.settingName, storedName);
   }
-  if (adding && command.proposeName != nullptr) ctx.out << stored_name << "\n";
+  if (adding && command.proposeName != nullptr) ctx.out << storedName << "\n";
   return 0;
 }
 

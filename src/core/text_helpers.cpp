@@ -7,30 +7,35 @@
 
 namespace fhr {
 
-std::string FieldOf(int n, const std::string& text, char separator, const std::string& fallback) {
-  if (n < 0) return fallback;
+namespace {
+
+// Where field n (from 0) begins: after the n-th separator; npos when the
+// text has fewer separators than that.
+std::size_t FieldStart(int n, const std::string& text, char separator) {
   std::size_t start = 0;
   for (int i = 0; i < n; ++i) {
     const auto next = text.find(separator, start);
-    if (next == std::string::npos) return fallback;
+    if (next == std::string::npos) return std::string::npos;
     start = next + 1;
   }
+  return start;
+}
+
+}  // namespace
+
+std::string FieldOf(int n, const std::string& text, char separator, const std::string& fallback) {
+  const std::size_t start = n < 0 ? std::string::npos : FieldStart(n, text, separator);
+  if (start == std::string::npos) return fallback;
   const auto stop = text.find(separator, start);
   std::string field = text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
   return field.empty() ? fallback : field;
 }
 
 std::string ReplaceField(int n, const std::string& text, char separator, const std::string& replacement) {
-  if (n < 0) return text;
-  std::size_t start = 0;
-  for (int i = 0; i < n; ++i) {
-    const auto next = text.find(separator, start);
-    if (next == std::string::npos) return text;
-    start = next + 1;
-  }
+  const std::size_t start = n < 0 ? std::string::npos : FieldStart(n, text, separator);
   // Reaching the end here means the text is empty or ends with the separator
   // that closed the last field: field n does not exist.
-  if (start >= text.size()) return text;
+  if (start == std::string::npos || start >= text.size()) return text;
   auto stop = text.find(separator, start);
   if (stop == std::string::npos) stop = text.size();
   return text.substr(0, start) + replacement + text.substr(stop);
@@ -71,6 +76,14 @@ std::string AsciiUppered(std::string text) {
   return text;
 }
 
+bool AllDecimalDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!IsDecimalDigit(c)) return false;
+  }
+  return true;
+}
+
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameNameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
@@ -85,7 +98,9 @@ std::string_view TrimEnd(std::string_view text, std::string_view blanks) {
   return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
-std::string_view Trim(std::string_view text, std::string_view blanks) { return TrimEnd(TrimStart(text, blanks), blanks); }
+std::string_view Trim(std::string_view text, std::string_view blanks) {
+  return TrimEnd(TrimStart(text, blanks), blanks);
+}
 
 bool IsBlankLine(const std::string& line) {
   for (char c : line) {

@@ -3,6 +3,7 @@
 // single-character-separated texts, name=value lookups with defaults, blank
 // line trimming, wiping secrets and the text of a system error. None keeps
 // state; all may run on any thread.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -41,6 +42,28 @@ bool FlagValueOf(const StringList& list, const std::string& name, bool fallback)
 char AsciiLower(char c);
 std::string AsciiLowered(std::string text);
 std::string AsciiUppered(std::string text);
+
+// Decimal digits: 0-9 only (no sign, no blanks). AllDecimalDigits is false
+// for an empty text.
+inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool AllDecimalDigits(std::string_view text);
+
+// Hexadecimal digits (0-9, a-f, A-F). A table, because subject tags decode
+// random hex text where branching on each character costs more than the
+// ciphers.
+inline constexpr std::array<signed char, 256> kHexDigitValues = [] {
+  std::array<signed char, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    values[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                                       : -1;
+  }
+  return values;
+}();
+// The digit's value, -1 for a byte that is not a hexadecimal digit.
+inline int HexDigitValue(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
+inline bool IsHexDigit(char c) { return HexDigitValue(c) >= 0; }
 
 // True when `text` begins with `prefix`, ASCII letter case ignored.
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);

@@ -4,11 +4,11 @@
 #include <array>
 #include <cctype>
 
+#include "articles/message_text.h"
 #include "core/text_helpers.h"
 #include "gnupg/gpg_error_report.h"
 #include "gnupg/gpg_keys.h"
 #include "gnupg/gpg_process.h"
-#include "articles/message_text.h"
 
 namespace fhr {
 
@@ -17,10 +17,7 @@ namespace {
 constexpr std::string_view kTryingSecretKey = "gpg: anonymous recipient; trying secret key ";
 constexpr std::string_view kAnonymousRecipientFound = "gpg: okay, we are the anonymous recipient.";
 
-bool IsHex(const std::string& text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-}
+bool IsHex(const std::string& text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsHexDigit); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "core/text_helpers.h"
 #include "gnupg/pgp_markers.h"
 
 namespace fhr {
@@ -11,8 +12,6 @@ namespace fhr {
 namespace {
 
 bool IsUpperHexDigit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F'); }
-
-int HexValue(char ch) { return ch <= '9' ? ch - '0' : ch - 'A' + 10; }
 
 // An "=" followed by two upper-case hex digits somewhere in the line.
 bool HasEncodedByte(const std::string& line) {
@@ -44,7 +43,7 @@ std::string DecodeQuotedPrintable(const std::string& line) {
     } else if (i + 1 == line.size()) {
       // A soft line break: dropped.
     } else if (i + 2 < line.size() && IsUpperHexDigit(line[i + 1]) && IsUpperHexDigit(line[i + 2])) {
-      decoded += static_cast<char>(HexValue(line[i + 1]) * 16 + HexValue(line[i + 2]));
+      decoded += static_cast<char>(HexDigitValue(line[i + 1]) * 16 + HexDigitValue(line[i + 2]));
       i += 2;
     } else {
       decoded += line.substr(i, 3);

@@ -16,6 +16,13 @@ namespace fhr {
 
 class TFHRDB;
 
+// A text about one record: `before`, the record's name, `after`.
+struct NameText {
+  const char* before;
+  const char* after;
+  std::string operator()(const std::string& name) const { return before + name + after; }
+};
+
 struct RecordKind {
   std::string_view nameField;                 // the field that holds the record's name
   std::span<const std::string_view> fields;  // every field, in stored order
@@ -31,8 +38,8 @@ struct RecordKind {
   // in the box and chosen until the next check finds it missing.
   bool deleteClearsCurrent;
   std::string (*missingText)(const std::string& name);     // the current name has no record
-  std::string (*nameInUseText)(const std::string& name);   // another record has the name
-  std::string (*deleteQuestion)(const std::string& name);  // confirms a deletion
+  NameText nameInUseText;   // another record has the name
+  NameText deleteQuestion;  // confirms a deletion
   const char* deletedCurrentNotice;  // after deleteClearsCurrent took effect
   const char* listSaveQuestion;      // the manager is left with unsaved changes
   const char* editorSaveQuestion;    // the record's dialog is cancelled with changes

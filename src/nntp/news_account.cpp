@@ -8,15 +8,12 @@
 namespace fhr {
 
 const RecordKind kNewsAccountKind = {
-    .nameField = "key", .fields = kAccountFields, .settingName = "account", .read = &TFHRDB::ReadHosts,
-    .write = &TFHRDB::WriteHosts, .newRecord = NewAccountRecord, .renameMakesCurrent = true,
-    .deleteClearsCurrent = false, .missingText = MissingAccountText,
-    .nameInUseText = [](const std::string& name) {
-      return "Sorry, the name '" + name + "' value already exists!   \nIt must be unique!   ";
-    },
-    .deleteQuestion = [](const std::string& name) { return "Delete the smtp host: " + name + "?   "; },
-    .deletedCurrentNotice = "",
-    .listSaveQuestion = "Your SMTP hosts info is modified. Save your changes?   ",
+    .nameField = "key", .fields = kAccountFields, .settingName = "account",
+    .read = &TFHRDB::ReadHosts, .write = &TFHRDB::WriteHosts, .newRecord = NewAccountRecord,
+    .renameMakesCurrent = true, .deleteClearsCurrent = false, .missingText = MissingAccountText,
+    .nameInUseText = {"Sorry, the name '", "' value already exists!   \nIt must be unique!   "},
+    .deleteQuestion = {"Delete the smtp host: ", "?   "},
+    .deletedCurrentNotice = "", .listSaveQuestion = "Your SMTP hosts info is modified. Save your changes?   ",
     .editorSaveQuestion = "Your host info is modified. Save your changes? "};
 
 StringList NewAccountRecord() {

@@ -2,11 +2,11 @@
 
 #include <limits>
 
+#include "core/text_helpers.h"
+
 namespace fhr {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Splits off the next blank-separated word of `text`, skipping blanks before it.
 std::string_view NextWord(std::string_view& text) {
@@ -28,7 +28,7 @@ std::optional<std::int64_t> ParseArticleNumberText(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
   std::int64_t value = 0;
   for (char c : digits) {
-    if (!IsDigit(c)) return std::nullopt;
+    if (!IsDecimalDigit(c)) return std::nullopt;
     int d = c - '0';
     if (value > (std::numeric_limits<std::int64_t>::max() - d) / 10) return std::nullopt;
     value = value * 10 + d;
@@ -37,7 +37,7 @@ std::optional<std::int64_t> ParseArticleNumberText(std::string_view digits) {
 }
 
 std::optional<NntpReply> ParseStatusLine(std::string_view line) {
-  if (line.size() < 3 || !IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2])) {
+  if (line.size() < 3 || !IsDecimalDigit(line[0]) || !IsDecimalDigit(line[1]) || !IsDecimalDigit(line[2])) {
     return std::nullopt;
   }
   if (line.size() > 3 && line[3] != ' ') return std::nullopt;

@@ -18,10 +18,8 @@ const RecordKind kProxyKind = {
     .nameField = "proxy", .fields = kProxyFields, .settingName = "nntpproxy", .read = &TFHRDB::ReadProxies,
     .write = &TFHRDB::WriteProxies, .newRecord = NewProxyRecord, .renameMakesCurrent = false,
     .deleteClearsCurrent = true, .missingText = MissingProxyText,
-    .nameInUseText = [](const std::string& name) {
-      return "The name you've chosen for this proxy, " + name + ",  \nalready exists!";
-    },
-    .deleteQuestion = [](const std::string& name) { return "Delete the proxy, " + name + "?  \n"; },
+    .nameInUseText = {"The name you've chosen for this proxy, ", ",  \nalready exists!"},
+    .deleteQuestion = {"Delete the proxy, ", "?  \n"},
     .deletedCurrentNotice = "That was your default NNTP proxy. Now, there's none assigned.  ",
     .listSaveQuestion = "Your proxy info has been modified. Save your changes?   \n",
     .editorSaveQuestion = "Your proxy info is modified. Save your changes? "};

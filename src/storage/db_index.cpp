@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/stringlist.h"
+#include "core/text_helpers.h"
 #include "storage/db_compression.h"
 #include "storage/db_key.h"
-#include "core/text_helpers.h"
 
 namespace fhr {
 namespace {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/random_bytes.h"
+#include "core/text_helpers.h"
 #include "subjects/tag_codec.h"
 
 namespace fhr {

@@ -1,5 +1,7 @@
 #include "subjects/tag_codec.h"
 
+#include "core/text_helpers.h"
+
 namespace fhr {
 
 bool EnsureGcrypt() {
@@ -33,33 +35,11 @@ std::string HexLower(const unsigned char* bytes, std::size_t count) {
   return hex;
 }
 
-namespace {
-
-// Digit values by byte, -1 for bytes that are not hexadecimal digits. A
-// table, because tags are random text and branching on each character
-// costs more than the ciphers.
-constexpr std::array<signed char, 256> kHexValues = [] {
-  std::array<signed char, 256> values{};
-  for (int c = 0; c < 256; ++c) {
-    values[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
-                : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
-                : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
-                                       : -1;
-  }
-  return values;
-}();
-
-int HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
-
-}  // namespace
-
-bool IsHexDigit(char c) { return HexValue(c) >= 0; }
-
 void ReadHexLeniently(std::string_view text, unsigned char* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     unsigned value = 0;
     for (std::size_t j = 0; j < 2; ++j) {
-      const int digit = HexValue(text[2 * i + j]);
+      const int digit = HexDigitValue(text[2 * i + j]);
       if (digit < 0) break;
       value = value * 16 + static_cast<unsigned>(digit);
     }

@@ -36,9 +36,6 @@ std::string HexLower(const unsigned char* bytes, std::size_t count);
 // decodes to bytes that simply do not match.
 void ReadHexLeniently(std::string_view text, unsigned char* bytes, std::size_t count);
 
-// True for 0-9, a-f and A-F.
-bool IsHexDigit(char c);
-
 // An open libgcrypt cipher with its key set. Closing it (on destruction)
 // wipes the key schedule. One thread at a time.
 class CipherHandle {

@@ -150,5 +150,13 @@ TEST(Paths, IncludeTrailingSeparator) {
   EXPECT_EQ(IncludeTrailingSeparator("/a/"), "/a/");
 }
 
+TEST(Paths, DirectoryPartKeepsItsSlash) {
+  EXPECT_EQ(DirectoryPart("/usr/lib/fhr/fhr"), "/usr/lib/fhr/");
+  EXPECT_EQ(DirectoryPart("/fhr"), "/");
+  EXPECT_EQ(DirectoryPart("data/fhr.db"), "data/");
+  EXPECT_EQ(DirectoryPart("fhr.db"), "");
+  EXPECT_EQ(DirectoryPart("dir/"), "dir/");
+}
+
 }  // namespace
 }  // namespace fhr

@@ -85,6 +85,45 @@ TEST(TrimBlankLines, RemovesBlankLinesAtBothEndsOnly) {
   EXPECT_EQ(high.lines(), (std::vector<std::string>{"\xa0"}));
 }
 
+TEST(Digits, OnlyAsciiDigitsCount) {
+  EXPECT_TRUE(AllDecimalDigits("0123456789"));
+  for (const char* text : {"", "+1", "-1", "1 ", " 1", "12a", "\xd9\xa1"}) EXPECT_FALSE(AllDecimalDigits(text)) << text;
+  EXPECT_EQ(HexDigitValue('0'), 0);
+  EXPECT_EQ(HexDigitValue('f'), 15);
+  EXPECT_EQ(HexDigitValue('F'), 15);
+  for (char c : {'g', 'G', ' ', '\0', '\xff', '\xe6'}) EXPECT_EQ(HexDigitValue(c), -1) << int(c);
+}
+
+TEST(LetterCase, OnlyAsciiLettersChange) {
+  // Record bytes from 0x80 up are never letters here, whatever the locale.
+  EXPECT_EQ(AsciiLowered("AbC-Z\xc4\xe4"), "abc-z\xc4\xe4");
+  EXPECT_EQ(AsciiUppered("aBc-z\xe4"), "ABC-Z\xe4");
+  EXPECT_TRUE(StartsWithIgnoringCase("Subject: x", "SUBJECT:"));
+  EXPECT_TRUE(StartsWithIgnoringCase("yes", ""));
+  EXPECT_FALSE(StartsWithIgnoringCase("Su", "Subject"));
+  EXPECT_FALSE(StartsWithIgnoringCase("\xe4" "bc", "\xc4" "BC"));
+}
+
+TEST(Trim, RemovesOnlyTheGivenBlanksAtTheEnds) {
+  struct Case {
+    std::string text, blanks, start, end, both;
+  };
+  const Case cases[] = {
+      {"  a b  ", " ", "a b  ", "  a b", "a b"},
+      {" \ta\t ", " ", "\ta\t ", " \ta\t", "\ta\t"},
+      {" \ta\t ", " \t", "a\t ", " \ta", "a"},
+      {"   ", " ", "", "", ""},
+      {"", " ", "", "", ""},
+      {std::string("\0\x01x\x1f \x7f", 6), std::string(kBlanksAndControls), "x\x1f \x7f",
+       std::string("\0\x01x\x1f \x7f", 6), "x\x1f \x7f"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrimStart(c.text, c.blanks), c.start) << c.text;
+    EXPECT_EQ(TrimEnd(c.text, c.blanks), c.end) << c.text;
+    EXPECT_EQ(Trim(c.text, c.blanks), c.both) << c.text;
+  }
+}
+
 TEST(WipeText, ZeroesTheWholeBufferAndEmptiesTheText) {
   std::string secret(64, 'S');
   secret.resize(8);  // the bytes past the end are still in the buffer

@@ -45,13 +45,9 @@ TNNTPHostDlg::TNNTPHostDlg(StringList& record, std::vector<std::string> otherNam
   form->addRow("&NNTP Server", server_);
   auto* portRow = new QHBoxLayout;
   portRow->addWidget(port_);
-  auto* tlsLabel = new QLabel("&TLS/SSL");
-  tlsLabel->setBuddy(tls_);
-  portRow->addWidget(tlsLabel);
+  portRow->addWidget(BuddyLabel("&TLS/SSL", tls_));
   portRow->addWidget(tls_);
-  auto* portLabel = new QLabel("&Port");
-  portLabel->setBuddy(port_);
-  form->addRow(portLabel, portRow);
+  form->addRow(BuddyLabel("&Port", port_), portRow);
   AddCredentialRows(form, "&User ID:");
   form->addRow("&Last article number", lastArticle_);
 
@@ -79,11 +75,7 @@ TNNTPHostDlg::TNNTPHostDlg(StringList& record, std::vector<std::string> otherNam
 
 bool TNNTPHostDlg::PassesChecks() {
   StringList form = FormRecord();
-  if (form.Value("host").find(':') != std::string::npos) {
-    MsgDialog(CheckAccountRecord(form, {}).message, MsgKind::Information, kMbOk);
-    server_->setFocus();
-    return false;
-  }
+  if (form.Value("host").find(':') != std::string::npos) return Refuse(CheckAccountRecord(form, {}).message, server_);
   CompleteAccountRecord(form);
   key_->setText(DisplayText(form.Value("key")));
   if (port_->text().isEmpty()) port_->setText("119");  // the port's change sets the TLS mode "none"
@@ -92,14 +84,14 @@ bool TNNTPHostDlg::PassesChecks() {
     form = FormRecord();
   }
   const AccountCheck check = CheckAccountRecord(form, otherNames_);
-  if (check.problem != AccountProblem::kNone) {
-    MsgDialog(check.message, MsgKind::Information, kMbOk);
-    if (check.problem == AccountProblem::kNoServer) server_->setFocus();
-    if (check.problem == AccountProblem::kAuthWithoutCredentials) userId_->setFocus();
-    if (check.problem == AccountProblem::kNameInUse) key_->setFocus();
-    return false;
+  switch (check.problem) {
+    case AccountProblem::kNone: return true;
+    case AccountProblem::kNoServer: return Refuse(check.message, server_);
+    case AccountProblem::kAuthWithoutCredentials: return Refuse(check.message, userId_);
+    case AccountProblem::kNameInUse: return Refuse(check.message, key_);
+    case AccountProblem::kColonInHost: break;
   }
-  return true;
+  return Refuse(check.message, server_);
 }
 
 }  // namespace fhr

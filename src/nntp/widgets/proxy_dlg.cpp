@@ -42,13 +42,9 @@ TProxyDlg::TProxyDlg(const QString& caption, StringList& record, std::vector<std
   form->addRow("&Proxy Server", host_);
   auto* protocol = new QGroupBox("Protocol/Port");
   auto* protocolRow = new QHBoxLayout(protocol);
-  auto* nntpLabel = new QLabel("NNTP");
-  nntpLabel->setBuddy(port_);
-  protocolRow->addWidget(nntpLabel);
+  protocolRow->addWidget(BuddyLabel("NNTP", port_));
   protocolRow->addWidget(port_);
-  auto* socksLabel = new QLabel("&Socks");
-  socksLabel->setBuddy(socks_);
-  protocolRow->addWidget(socksLabel);
+  protocolRow->addWidget(BuddyLabel("&Socks", socks_));
   protocolRow->addWidget(socks_);
   protocolRow->addWidget(tor_);
   auto* credentials = new QFormLayout;
@@ -71,16 +67,14 @@ TProxyDlg::TProxyDlg(const QString& caption, StringList& record, std::vector<std
 bool TProxyDlg::PassesChecks() {
   StringList form = FormRecord();
   const ProxyCheck check = CheckProxyRecord(form, otherNames_);
-  if (check.problem != ProxyProblem::kNone) {
-    MsgDialog(check.message, MsgKind::Information, kMbOk);
-    if (check.problem == ProxyProblem::kNameInUse) name_->setFocus();
-    if (check.problem == ProxyProblem::kNoHost) host_->setFocus();
-    if (check.problem == ProxyProblem::kNoPort) port_->setFocus();
-    if (check.problem == ProxyProblem::kNoSocks) socks_->setFocus();
-    if (check.problem == ProxyProblem::kAuthWithoutCredentials) {
-      (userId_->text().isEmpty() ? userId_ : password_)->setFocus();
-    }
-    return false;
+  switch (check.problem) {
+    case ProxyProblem::kNone: break;
+    case ProxyProblem::kNameInUse: return Refuse(check.message, name_);
+    case ProxyProblem::kNoHost: return Refuse(check.message, host_);
+    case ProxyProblem::kNoPort: return Refuse(check.message, port_);
+    case ProxyProblem::kNoSocks: return Refuse(check.message, socks_);
+    case ProxyProblem::kAuthWithoutCredentials:
+      return Refuse(check.message, userId_->text().isEmpty() ? userId_ : password_);
   }
   const bool goOn = AskTorQuestions(form);
   // The answers given before a cancel stay in the form.

@@ -56,9 +56,7 @@ void RecordEditorDlg::AddCredentialRows(QFormLayout* form, const QString& userLa
   auto* passwordRow = new QHBoxLayout;
   passwordRow->addWidget(password_);
   passwordRow->addWidget(hideBox_);
-  auto* passwordLabel = new QLabel("Pass&word");
-  passwordLabel->setBuddy(password_);
-  form->addRow(passwordLabel, passwordRow);
+  form->addRow(BuddyLabel("Pass&word", password_), passwordRow);
 }
 
 QHBoxLayout* RecordEditorDlg::ButtonRow(QPushButton* leading) {
@@ -97,6 +95,12 @@ StringList RecordEditorDlg::FormRecord() const {
     if (auto* box = qobject_cast<QCheckBox*>(control)) record.SetValue(field, box->isChecked() ? "1" : "0");
   }
   return record;
+}
+
+bool RecordEditorDlg::Refuse(const std::string& message, QWidget* atFault) {
+  MsgDialog(message, MsgKind::Information, kMbOk);
+  if (atFault != nullptr) atFault->setFocus();
+  return false;
 }
 
 void RecordEditorDlg::done(int result) {

@@ -57,6 +57,9 @@ class RecordEditorDlg : public PlacedDialog {
   StringList FormRecord() const;
   // The dialog's checks and questions; false keeps the dialog open.
   virtual bool PassesChecks() = 0;
+  // Shows why the record cannot be kept and puts the focus on `atFault`
+  // (may be null); false, for PassesChecks to return.
+  bool Refuse(const std::string& message, QWidget* atFault);
 
   StringList& record_;  // written only when the dialog closes accepted
   const std::vector<std::string> otherNames_;

@@ -43,8 +43,6 @@ RecordManagerDlg::RecordManagerDlg(const RecordKind& kind, const RecordManagerLo
   box_ = new NameBox;
   box_->setObjectName(look.boxName);
   box_->setMinimumWidth(look.boxWidth);
-  auto* boxLabel = new QLabel(look.boxLabel);
-  boxLabel->setBuddy(box_);
   auto* newBtn = NamedButton("NewBtn", "&new");
   editBtn_ = NamedButton("EditBtn", "&edit");
   deleteBtn_ = NamedButton("DeleteBtn", "&delete");
@@ -62,7 +60,7 @@ RecordManagerDlg::RecordManagerDlg(const RecordKind& kind, const RecordManagerLo
   top->addWidget(list_, 1);
   top->addLayout(side);
   auto* current = new QHBoxLayout;
-  current->addWidget(boxLabel);
+  current->addWidget(BuddyLabel(look.boxLabel, box_));
   current->addWidget(box_);
   current->addStretch(1);
   auto* column = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "nntp/widgets/record_widgets.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,6 +13,12 @@ QPushButton* NamedButton(const char* name, const QString& caption) {
   button->setObjectName(name);
   button->setAutoDefault(false);
   return button;
+}
+
+QLabel* BuddyLabel(const QString& text, QWidget* buddy) {
+  auto* label = new QLabel(text);
+  label->setBuddy(buddy);
+  return label;
 }
 
 QLineEdit* NamedField(const char* name, const std::string& text) {

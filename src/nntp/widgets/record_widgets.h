@@ -4,7 +4,9 @@
 #include <QString>
 #include <string>
 
+class QLabel;
 class QLineEdit;
+class QWidget;
 class QPushButton;
 
 namespace fhr {
@@ -12,6 +14,9 @@ namespace fhr {
 // A push button with the object name `name`; only the dialog's default
 // button answers Enter.
 QPushButton* NamedButton(const char* name, const QString& caption);
+
+// A label whose mnemonic moves the focus to `buddy`.
+QLabel* BuddyLabel(const QString& text, QWidget* buddy);
 
 // A line field with the object name `name`, showing the record bytes `text`.
 QLineEdit* NamedField(const char* name, const std::string& text);
