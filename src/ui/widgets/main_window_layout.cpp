@@ -209,6 +209,8 @@ void TFHRMainWin::BuildPanes() {
   status_ = Pane("Status");
   log_ = Pane("Log");
   log_->setReadOnly(true);
+  // Read-only still moves and selects with the keyboard (Ctrl+End, Shift+arrows).
+  log_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   for (QPlainTextEdit* pane : {message_, status_, log_}) paneStack_->addWidget(pane);
   paneLayout->addLayout(tabRow);
   paneLayout->addWidget(paneStack_, 1);
