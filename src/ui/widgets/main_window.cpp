@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -11,8 +10,6 @@
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTimer>
-
-#include <algorithm>
 
 #include "core/msgdialog.h"
 #include "core/pacing.h"
@@ -64,22 +61,10 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
   BuildTrayMenu();
   ReplaceTrayHost(std::make_unique<QtTrayHost>());
   ApplyFonts();
-  // The classic widths, with the date and size columns widened when the
-  // list's font needs more room for the icon and the text.
-  const QFontMetrics metrics(listView_->font());
-  listView_->setColumnWidth(0, std::max(100, 24 + metrics.horizontalAdvance("2088-88-88 88:88") + 20));
-  listView_->setColumnWidth(1, 180);
-  listView_->setColumnWidth(2, 420);
-  listView_->setColumnWidth(3, std::max(70, metrics.horizontalAdvance("8888,888 KB") + 14));
+  SizeColumns();
   fewerHeaders_->blockSignals(true);
   fewerHeaders_->setChecked(settings_->Flag("fewerheaders"));
   fewerHeaders_->blockSignals(false);
-  const bool hideAccount = settings_->Flag("hideacctsel");
-  const bool hideProxy = settings_->Flag("hideprxysel");
-  label2_->setVisible(!hideAccount);
-  serverBox_->setVisible(!hideAccount);
-  label1_->setVisible(!hideProxy);
-  proxyBox_->setVisible(!hideProxy);
   LoadMainPlacement(this, *settings_, "window", listView_, listView_->horizontalHeader());
   placementFingerprint_ = PlacementFingerprint(this, listView_, listView_->horizontalHeader());
   SelectPane(PaneName::kStatus);

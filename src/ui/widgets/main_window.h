@@ -152,6 +152,7 @@ class TFHRMainWin : public QMainWindow {
   void BuildPanes();
   void BuildMenus();
   void ApplyFonts();
+  void SizeColumns();
   QAction* AddAction(QMenu* menu, const char* name, const QString& caption);
   // The menu entry of that object name.
   QAction* Command(const char* name) const;

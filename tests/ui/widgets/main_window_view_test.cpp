@@ -1,7 +1,12 @@
 // The main window as the user sees it: the Log pane opens at its end and
-// moves with the keyboard.
+// moves with the keyboard, the list's columns fit the window, and the tool
+// bar never lays its controls over each other. Screenshots for a human look
+// land in build/screenshots.
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTableWidget>
+#include <QToolBar>
 #include <QtTest>
 
 #include "core/paths.h"
@@ -87,6 +92,53 @@ class MainWindowViewTest : public QObject {
     QVERIFY(!log->toPlainText().contains("typed"));
   }
 
+  // At the default size the Size column once lay beyond the window's edge.
+  void listColumnsFitTheDefaultWidth() {
+    test::TempDir dir;
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(PathsIn(dir));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* list = Find<QTableWidget>(window, "ListView");
+    QHeaderView* columns = list->horizontalHeader();
+    const int end = columns->sectionPosition(3) + columns->sectionSize(3);
+    QVERIFY2(end <= list->viewport()->width(),
+             qPrintable(QString("columns end at %1, the list shows %2").arg(end).arg(list->viewport()->width())));
+    QVERIFY(columns->sectionSize(2) >= 120);
+    QVERIFY(test::SaveScreenshot(&window, "main_window_default_size"));
+  }
+
+  // Below about 680 pixels the tool bar's controls once lay over each other.
+  void toolBarControlsNeverOverlap_data() {
+    QTest::addColumn<int>("width");
+    for (int width : {800, 680, 600, 450, 300}) QTest::newRow(qPrintable(QString::number(width))) << width;
+  }
+
+  void toolBarControlsNeverOverlap() {
+    QFETCH(int, width);
+    test::TempDir dir;
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(PathsIn(dir));
+    window.resize(width, 560);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(20);
+    auto* bar = Find<QWidget>(window, "ToolBar");
+    QList<QWidget*> shown;
+    for (QWidget* control : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (control->isWindow() || !control->isVisible() || control->width() == 0) continue;
+      QVERIFY2(bar->rect().contains(control->geometry()),
+               qPrintable(control->objectName() + " leaves the tool bar at width " + QString::number(width)));
+      for (QWidget* other : shown) {
+        QVERIFY2(!other->geometry().intersects(control->geometry()),
+                 qPrintable(other->objectName() + " overlaps " + control->objectName()));
+      }
+      shown << control;
+    }
+    // The Get Mail button is always at hand.
+    QVERIFY(Find<QWidget>(window, "GetBtn")->isVisible());
+    if (width == 600) QVERIFY(test::SaveScreenshot(&window, "main_window_600px"));
+  }
 };
 
 }  // namespace
