@@ -19,9 +19,9 @@
 #include "core/widgets/qt_msgdialog.h"
 #include "core/widgets/qt_pacer.h"
 #include "core/widgets/single_instance.h"
-#include "core/widgets/unix_signals.h"
 #include "storage/widgets/secmode_dlg.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/session_end.h"
 
 Q_LOGGING_CATEGORY(lcInstance, "fhr.instance", QtWarningMsg)
 
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   auto started = std::make_unique<fhr::TFHRMainWin>(paths);
   if (started->StartAborted()) return 1;
   window = std::move(started);
-  fhr::CloseOnTerminationSignals([&window] { window->close(); });
+  fhr::CloseOnSessionEnd(app, *window);
   window->show();
   if (showRequested) window->RestoreFromRequest();
   qCInfo(lcInstance) << "the window is up";

@@ -241,7 +241,7 @@ bool TFHRMainWin::SaveOnClose() {
 }
 
 bool TFHRMainWin::CloseRequest() {
-  if (settings_->Flag("checkmail") && settings_->Flag("usetray") && !inTray_ && TrayUsable()) {
+  if (askOnClose_ && settings_->Flag("checkmail") && settings_->Flag("usetray") && !inTray_ && TrayUsable()) {
     const int answer = MsgDialog("Minimize to the system tray?   ", MsgKind::Confirmation, kMbYesNoCancel);
     if (answer == kMrCancel) return false;
     if (answer == kMrYes) {
@@ -251,7 +251,7 @@ bool TFHRMainWin::CloseRequest() {
     }
   }
   if (RetrievalRunning()) {
-    if (!AskQuitWhileRetrieving(*settings_, this)) return false;
+    if (askOnClose_ && !AskQuitWhileRetrieving(*settings_, this)) return false;
     // Ended without waiting for the network: the cancel interrupts the
     // worker at once, and one that has not ended within the cancel's wait
     // is given up.
@@ -259,6 +259,25 @@ bool TFHRMainWin::CloseRequest() {
     WaitProcessing(200);
   }
   return SaveOnClose();
+}
+
+bool TFHRMainWin::CloseWithoutQuestions() {
+  const bool ask = askOnClose_;
+  askOnClose_ = false;
+  if (close()) return true;
+  // Refused: the save failed and said so; the window carries on as it was.
+  askOnClose_ = ask;
+  return false;
+}
+
+void TFHRMainWin::SaveForSessionEnd() {
+  if (startAborted_) return;
+  askOnClose_ = false;
+  if (RetrievalRunning()) {
+    CancelPass();
+    WaitProcessing(200);
+  }
+  SaveOnClose();
 }
 
 void TFHRMainWin::closeEvent(QCloseEvent* event) {
