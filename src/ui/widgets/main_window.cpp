@@ -203,6 +203,9 @@ void TFHRMainWin::OnProxyChosen(const std::string& name) {
 }
 
 bool TFHRMainWin::OpenAccountManager() {
+  StringList hosts;
+  db_->ReadHosts(hosts);
+  const bool hadAccounts = NameBoxEntries(hosts, true).size() > 1;
   TNNTPManDlg manager(*db_, *settings_, paths_, this);
   connect(&manager, &TNNTPManDlg::accountRenamed, this, [this](const std::string& from, const std::string& to) {
     serverBox_->RenameName(from, to);
@@ -213,6 +216,13 @@ bool TFHRMainWin::OpenAccountManager() {
   // Refilled however the manager closed: a rename it reported may have been
   // dropped with its unsaved changes, and the box must show what is stored.
   FillAccountBox();
+  // The first account added, with none active, is the one to use.
+  hosts.Clear();
+  db_->ReadHosts(hosts);
+  const std::vector<std::string> names = NameBoxEntries(hosts, true);
+  if (!hadAccounts && names.size() == 2 && account_ == kNoneName && serverBox_->SelectName(names[1])) {
+    OnAccountChosen(names[1]);
+  }
   LoadAccountProfile(account_);
   return accepted;
 }

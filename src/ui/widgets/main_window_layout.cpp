@@ -277,12 +277,22 @@ void TFHRMainWin::BuildMenus() {
   open1_ = fileMenu_->addMenu("&Open");
   open1_->setObjectName("Open1");
   open1_->menuAction()->setObjectName("Open1Item");
+  // When nothing could be started the user is told, not left waiting.
+  const auto openFolder = [](const std::string& dir) {
+    if (!OpenFolder(dir)) {
+      MsgDialog("I couldn't show the folder:   \n" + dir + "\nNo file manager could be started.", MsgKind::Warning,
+                kMbOk);
+    }
+  };
   connect(AddAction(open1_, "Applicationdatadirectory1", "&Application data directory"), &QAction::triggered, this,
-          [this] { OpenFolder(paths_.dataDir); });
+          [this, openFolder] { openFolder(paths_.dataDir); });
   connect(AddAction(open1_, "Applicationdirectory1", "Application &directory "), &QAction::triggered, this,
-          [this] { OpenFolder(paths_.appDir); });
+          [this, openFolder] { openFolder(paths_.appDir); });
   connect(AddAction(open1_, "Commandprompt1", "&Command prompt"), &QAction::triggered, this, [this] {
-    QProcess::startDetached("x-terminal-emulator", {}, QString::fromStdString(paths_.appDir));
+    if (!QProcess::startDetached("x-terminal-emulator", {}, QString::fromStdString(paths_.appDir))) {
+      MsgDialog("I couldn't open a command prompt:   \nno terminal program (x-terminal-emulator) could be started.",
+                MsgKind::Warning, kMbOk);
+    }
   });
   fileMenu_->addSeparator();
   connect(AddAction(fileMenu_, "FileSavedatabase", "Save &database"), &QAction::triggered, this,
