@@ -1,6 +1,7 @@
 #include "core/instance_socket.h"
 
 #include <openssl/evp.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,17 @@ std::string DigestHex(const std::string& text, size_t hexChars) {
   return out;
 }
 
+// The directory as the file system knows it, so that every spelling of it
+// (a "..", a symbolic link, a doubled or trailing slash) names one socket.
+// A directory that cannot be resolved keeps its spelling.
+std::string RealDirectory(const std::string& dir) {
+  char* real = realpath(dir.c_str(), nullptr);
+  if (real == nullptr) return dir;
+  std::string resolved(real);
+  free(real);
+  return resolved;
+}
+
 }  // namespace
 
 std::optional<std::string> InstanceSocketPath(
@@ -36,7 +48,7 @@ std::optional<std::string> InstanceSocketPath(
     mkdir(dir.c_str(), 0700);
     if (!IsPrivateDirectory(dir)) return std::nullopt;
   }
-  return dir + "/fhr-" + DigestHex(dataDir, 16) + ".sock";
+  return dir + "/fhr-" + DigestHex(RealDirectory(dataDir), 16) + ".sock";
 }
 
 }  // namespace fhr

@@ -1,6 +1,6 @@
 #pragma once
-// SIGTERM, SIGINT and SIGHUP (log-out, Ctrl+C) close the program the way
-// the user's Exit does, so nothing in memory is lost.
+// SIGTERM, SIGINT and SIGHUP (log-out, Ctrl+C) reach the event loop, where
+// the program closes without questions, so nothing in memory is lost.
 #include <functional>
 
 namespace fhr {

@@ -6,7 +6,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include "core/msgdialog.h"
 #include "decrypt/decrypt_texts.h"
@@ -16,6 +21,26 @@ namespace fhr {
 namespace {
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Bounds that keep the dialog on a small screen whatever the key lines say.
+constexpr int kWidestBox = 720;
+constexpr int kMostLines = 8;
+constexpr int kTitleBarRoom = 120;
+
+// The key box as large as its lines (up to the bounds above, with scroll
+// bars beyond), so a key line is not cut and one key leaves no empty space.
+void FitToLines(QPlainTextEdit* box) {
+  const QFontMetrics metrics(box->font());
+  const QStringList lines = box->toPlainText().split('\n');
+  int widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+  const int margins = 2 * box->frameWidth() + 2 * static_cast<int>(std::ceil(box->document()->documentMargin()));
+  const int scrollBar = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
+  const int shown = std::clamp(static_cast<int>(lines.size()), 1, kMostLines);
+  box->setMinimumWidth(std::min(kWidestBox, widest + margins + metrics.averageCharWidth() + scrollBar));
+  box->setFixedHeight(shown * metrics.lineSpacing() + margins + metrics.descent() +
+                      (box->minimumWidth() == kWidestBox ? scrollBar : 0));
+}
 
 }  // namespace
 
@@ -30,6 +55,7 @@ PassphraseDialog::PassphraseDialog(const KeyPassphraseRequest& prompt, QWidget* 
   keyBox->setFocusPolicy(Qt::NoFocus);
   keyBox->setLineWrapMode(QPlainTextEdit::NoWrap);
   keyBox->setPlainText(QString::fromUtf8(prompt.entries.Text()).trimmed());
+  FitToLines(keyBox);
   keysLabel->setBuddy(keyBox);
   layout->addWidget(keysLabel);
   layout->addWidget(keyBox);
@@ -68,6 +94,8 @@ PassphraseDialog::PassphraseDialog(const KeyPassphraseRequest& prompt, QWidget* 
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+  // Room for the whole caption beside the title bar's icon and buttons.
+  setMinimumWidth(std::min(kWidestBox, fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarRoom));
   phrase_->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "gnupg/widgets/keyring_dlg.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -119,7 +120,9 @@ TKeyringDlg::TKeyringDlg(const ResolvedPaths& paths, Settings& settings, QWidget
 void TKeyringDlg::UpdateOk() { okBtn_->setEnabled(FileExists(secring_) && FileExists(pubring_)); }
 
 void TKeyringDlg::Browse(QLineEdit* field, const QLineEdit* other, bool secret) {
-  const QString start = FileExists(other) ? QFileInfo(other->text()).absolutePath() : QString();
+  // Beside the other keyring when it is set, else in the user's home (never
+  // the program's working directory).
+  const QString start = FileExists(other) ? QFileInfo(other->text()).absolutePath() : QDir::homePath();
   const QString filter = secret ? "Private Keyring Files (*.skr *.prvkr *.pgp *.gpg);;All Files (*)"
                                 : "Public Keyring Files (*.pkr *.pubkr *.pgp *.gpg);;All Files (*)";
   const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, filter);

@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <memory>
+
 #include "core/datadir_lock.h"
 #include "core/instance_socket.h"
 #include "core/msgdialog.h"
@@ -17,9 +19,9 @@
 #include "core/widgets/qt_msgdialog.h"
 #include "core/widgets/qt_pacer.h"
 #include "core/widgets/single_instance.h"
-#include "core/widgets/unix_signals.h"
 #include "storage/widgets/secmode_dlg.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/session_end.h"
 
 Q_LOGGING_CATEGORY(lcInstance, "fhr.instance", QtWarningMsg)
 
@@ -79,13 +81,26 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (auto problem = fhr::ApplyEnvironment(paths)) ShowProblem(*problem);
-
-  fhr::TFHRMainWin window(paths);
-  if (window.StartAborted()) return 1;
-  fhr::CloseOnTerminationSignals([&window] { window.close(); });
+  // Listen before anything that can wait for the user (a problem's message,
+  // the secure-mode passphrase), so a second start is answered from the
+  // first moment. While the window is still starting, the dialog it waits
+  // on comes to the front.
+  std::unique_ptr<fhr::TFHRMainWin> window;
+  bool showRequested = false;
   fhr::InstanceServer server;
-  QObject::connect(&server, &fhr::InstanceServer::showRequested, &window, &fhr::TFHRMainWin::RestoreFromRequest);
+  QObject::connect(&server, &fhr::InstanceServer::showRequested, [&window, &showRequested] {
+    if (window) {
+      window->RestoreFromRequest();
+      return;
+    }
+    showRequested = true;
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      dialog->show();
+      dialog->raise();
+      dialog->activateWindow();
+      qCInfo(lcInstance) << "start-up dialog brought to the front on request of a second start";
+    }
+  });
   QString listenError;
   if (socket.isEmpty()) {
     qCWarning(lcInstance) << "no private runtime directory: a second start cannot reach this window";
@@ -95,6 +110,14 @@ int main(int argc, char** argv) {
     qCInfo(lcInstance) << "listening on" << socket;
   }
 
-  window.show();
+  if (auto problem = fhr::ApplyEnvironment(paths)) ShowProblem(*problem);
+
+  auto started = std::make_unique<fhr::TFHRMainWin>(paths);
+  if (started->StartAborted()) return 1;
+  window = std::move(started);
+  fhr::CloseOnSessionEnd(app, *window);
+  window->show();
+  if (showRequested) window->RestoreFromRequest();
+  qCInfo(lcInstance) << "the window is up";
   return app.exec();
 }

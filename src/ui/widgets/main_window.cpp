@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -11,8 +10,6 @@
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTimer>
-
-#include <algorithm>
 
 #include "core/msgdialog.h"
 #include "core/pacing.h"
@@ -65,22 +62,10 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
   BuildTrayMenu();
   ReplaceTrayHost(std::make_unique<QtTrayHost>());
   ApplyFonts();
-  // The classic widths, with the date and size columns widened when the
-  // list's font needs more room for the icon and the text.
-  const QFontMetrics metrics(listView_->font());
-  listView_->setColumnWidth(0, std::max(100, 24 + metrics.horizontalAdvance("2088-88-88 88:88") + 20));
-  listView_->setColumnWidth(1, 180);
-  listView_->setColumnWidth(2, 420);
-  listView_->setColumnWidth(3, std::max(70, metrics.horizontalAdvance("8888,888 KB") + 14));
+  SizeColumns();
   fewerHeaders_->blockSignals(true);
   fewerHeaders_->setChecked(settings_->Flag("fewerheaders"));
   fewerHeaders_->blockSignals(false);
-  const bool hideAccount = settings_->Flag("hideacctsel");
-  const bool hideProxy = settings_->Flag("hideprxysel");
-  label2_->setVisible(!hideAccount);
-  serverBox_->setVisible(!hideAccount);
-  label1_->setVisible(!hideProxy);
-  proxyBox_->setVisible(!hideProxy);
   LoadMainPlacement(this, *settings_, "window", listView_, listView_->horizontalHeader());
   placementFingerprint_ = PlacementFingerprint(this, listView_, listView_->horizontalHeader());
   SelectPane(PaneName::kStatus);
@@ -226,6 +211,9 @@ void TFHRMainWin::OnProxyChosen(const std::string& name) {
 }
 
 bool TFHRMainWin::OpenAccountManager() {
+  StringList hosts;
+  db_->ReadHosts(hosts);
+  const bool hadAccounts = NameBoxEntries(hosts, true).size() > 1;
   TNNTPManDlg manager(*db_, *settings_, paths_, this);
   connect(&manager, &TNNTPManDlg::accountRenamed, this, [this](const std::string& from, const std::string& to) {
     serverBox_->RenameName(from, to);
@@ -236,6 +224,13 @@ bool TFHRMainWin::OpenAccountManager() {
   // Refilled however the manager closed: a rename it reported may have been
   // dropped with its unsaved changes, and the box must show what is stored.
   FillAccountBox();
+  // The first account added, with none active, is the one to use.
+  hosts.Clear();
+  db_->ReadHosts(hosts);
+  const std::vector<std::string> names = NameBoxEntries(hosts, true);
+  if (!hadAccounts && names.size() == 2 && account_ == kNoneName && serverBox_->SelectName(names[1])) {
+    OnAccountChosen(names[1]);
+  }
   LoadAccountProfile(account_);
   return accepted;
 }
@@ -264,7 +259,7 @@ bool TFHRMainWin::SaveOnClose() {
 }
 
 bool TFHRMainWin::CloseRequest() {
-  if (settings_->Flag("checkmail") && settings_->Flag("usetray") && !inTray_ && TrayUsable()) {
+  if (askOnClose_ && settings_->Flag("checkmail") && settings_->Flag("usetray") && !inTray_ && TrayUsable()) {
     const int answer = MsgDialog("Minimize to the system tray?   ", MsgKind::Confirmation, kMbYesNoCancel);
     if (answer == kMrCancel) return false;
     if (answer == kMrYes) {
@@ -274,7 +269,7 @@ bool TFHRMainWin::CloseRequest() {
     }
   }
   if (RetrievalRunning()) {
-    if (!AskQuitWhileRetrieving(*settings_, this)) return false;
+    if (askOnClose_ && !AskQuitWhileRetrieving(*settings_, this)) return false;
     // Ended without waiting for the network: the cancel interrupts the
     // worker at once, and one that has not ended within the cancel's wait
     // is given up.
@@ -282,6 +277,25 @@ bool TFHRMainWin::CloseRequest() {
     WaitProcessing(200);
   }
   return SaveOnClose();
+}
+
+bool TFHRMainWin::CloseWithoutQuestions() {
+  const bool ask = askOnClose_;
+  askOnClose_ = false;
+  if (close()) return true;
+  // Refused: the save failed and said so; the window carries on as it was.
+  askOnClose_ = ask;
+  return false;
+}
+
+void TFHRMainWin::SaveForSessionEnd() {
+  if (startAborted_) return;
+  askOnClose_ = false;
+  if (RetrievalRunning()) {
+    CancelPass();
+    WaitProcessing(200);
+  }
+  SaveOnClose();
 }
 
 void TFHRMainWin::closeEvent(QCloseEvent* event) {

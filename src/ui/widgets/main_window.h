@@ -65,6 +65,14 @@ class TFHRMainWin : public QMainWindow {
   // A second start asked for the window: show it normally, bring it to the
   // front and give it the focus.
   void RestoreFromRequest();
+  // Closes without asking anything, for termination signals and the end of
+  // the desktop session: a running pass is ended, the Status pane stored
+  // and the database saved. A save that fails keeps the window open, as
+  // with any close. True when the window closed.
+  bool CloseWithoutQuestions();
+  // The desktop session is ending: ends a running pass, stores and saves
+  // now, and lets the close that follows ask nothing.
+  void SaveForSessionEnd();
 
   // Rebuilds the list of stored messages, newest first, and shows the count.
   void LoadMessageList();
@@ -170,6 +178,7 @@ class TFHRMainWin : public QMainWindow {
   void BuildPanes();
   void BuildMenus();
   void ApplyFonts();
+  void SizeColumns();
   QAction* AddAction(QMenu* menu, const char* name, const QString& caption);
   // The menu entry of that object name.
   QAction* Command(const char* name) const;
@@ -238,6 +247,9 @@ class TFHRMainWin : public QMainWindow {
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<TFHRDB> db_;
   bool startAborted_ = false;
+  // Cleared while the program closes on the system's request rather than
+  // the user's: no tray offer, no question about a running pass.
+  bool askOnClose_ = true;
   bool needsPacking_ = false;
   bool fillingPane_ = false;
   std::string placementFingerprint_;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,11 +15,15 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/msgdialog.h"
 #include "core/process.h"
@@ -43,11 +48,12 @@ void SetHint(QWidget* widget, const QString& hint) {
   widget->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1).trimmed());
 }
 
-QFrame* Bevel() {
-  auto* bevel = new QFrame;
-  bevel->setFrameShape(QFrame::VLine);
-  bevel->setFrameShadow(QFrame::Sunken);
-  return bevel;
+// Empty room between tool bar controls.
+QWidget* Gap(int width, QSizePolicy::Policy policy) {
+  auto* gap = new QWidget;
+  gap->setMinimumWidth(width);
+  gap->setSizePolicy(policy, QSizePolicy::Preferred);
+  return gap;
 }
 
 QToolButton* IconButton(const char* name, const QIcon& icon) {
@@ -93,11 +99,14 @@ void TFHRMainWin::SetAvailable(QObject* command, bool on) {
 }
 
 void TFHRMainWin::BuildToolBar() {
-  toolBar_ = new QWidget;
-  toolBar_->setObjectName("ToolBar");
-  auto* row = new QHBoxLayout(toolBar_);
-  row->setContentsMargins(2, 1, 4, 0);
-  row->setSpacing(2);
+  // A tool bar too narrow for its controls moves the last ones into its
+  // overflow menu (the arrow at its right end) rather than overlapping them.
+  auto* bar = new QToolBar;
+  toolBar_ = bar;
+  bar->setObjectName("ToolBar");
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setContentsMargins(2, 1, 4, 0);
 
   getBtn_ = new QPushButton(" Get Mail  ");
   getBtn_->setObjectName("GetBtn");
@@ -137,22 +146,25 @@ void TFHRMainWin::BuildToolBar() {
   proxyBox_->setMinimumWidth(105);
   label1_->setBuddy(proxyBox_);
 
-  row->addWidget(getBtn_);
-  row->addWidget(copyMsgBtn_);
-  row->addWidget(Bevel());
-  row->addWidget(copyBtn_);
-  row->addWidget(decryptBtn_);
-  row->addWidget(Bevel());
-  row->addWidget(deleteBtn_);
-  row->addWidget(Bevel());
-  row->addSpacing(15);
-  row->addWidget(subjects_);
-  row->addStretch(1);
-  row->addWidget(label2_);
-  row->addWidget(serverBox_);
-  row->addSpacing(8);
-  row->addWidget(label1_);
-  row->addWidget(proxyBox_);
+  bar->addWidget(getBtn_);
+  bar->addWidget(copyMsgBtn_);
+  bar->addSeparator();
+  bar->addWidget(copyBtn_);
+  bar->addWidget(decryptBtn_);
+  bar->addSeparator();
+  bar->addWidget(deleteBtn_);
+  bar->addSeparator();
+  bar->addWidget(Gap(15, QSizePolicy::Fixed));
+  bar->addWidget(subjects_);
+  // The account and proxy boxes keep to the right edge.
+  bar->addWidget(Gap(8, QSizePolicy::Expanding));
+  const bool showAccount = !settings_->Flag("hideacctsel");
+  const bool showProxy = !settings_->Flag("hideprxysel");
+  bar->addWidget(label2_)->setVisible(showAccount);
+  bar->addWidget(serverBox_)->setVisible(showAccount);
+  bar->addWidget(Gap(8, QSizePolicy::Fixed));
+  bar->addWidget(label1_)->setVisible(showProxy);
+  bar->addWidget(proxyBox_)->setVisible(showProxy);
 
   for (QWidget* w : {static_cast<QWidget*>(copyMsgBtn_), static_cast<QWidget*>(copyBtn_),
                      static_cast<QWidget*>(decryptBtn_), static_cast<QWidget*>(deleteBtn_)}) {
@@ -209,6 +221,8 @@ void TFHRMainWin::BuildPanes() {
   status_ = Pane("Status");
   log_ = Pane("Log");
   log_->setReadOnly(true);
+  // Read-only still moves and selects with the keyboard (Ctrl+End, Shift+arrows).
+  log_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   for (QPlainTextEdit* pane : {message_, status_, log_}) paneStack_->addWidget(pane);
   paneLayout->addLayout(tabRow);
   paneLayout->addWidget(paneStack_, 1);
@@ -263,12 +277,22 @@ void TFHRMainWin::BuildMenus() {
   open1_ = fileMenu_->addMenu("&Open");
   open1_->setObjectName("Open1");
   open1_->menuAction()->setObjectName("Open1Item");
+  // When nothing could be started the user is told, not left waiting.
+  const auto openFolder = [](const std::string& dir) {
+    if (!OpenFolder(dir)) {
+      MsgDialog("I couldn't show the folder:   \n" + dir + "\nNo file manager could be started.", MsgKind::Warning,
+                kMbOk);
+    }
+  };
   connect(AddAction(open1_, "Applicationdatadirectory1", "&Application data directory"), &QAction::triggered, this,
-          [this] { OpenFolder(paths_.dataDir); });
+          [this, openFolder] { openFolder(paths_.dataDir); });
   connect(AddAction(open1_, "Applicationdirectory1", "Application &directory "), &QAction::triggered, this,
-          [this] { OpenFolder(paths_.appDir); });
+          [this, openFolder] { openFolder(paths_.appDir); });
   connect(AddAction(open1_, "Commandprompt1", "&Command prompt"), &QAction::triggered, this, [this] {
-    QProcess::startDetached("x-terminal-emulator", {}, QString::fromStdString(paths_.appDir));
+    if (!QProcess::startDetached("x-terminal-emulator", {}, QString::fromStdString(paths_.appDir))) {
+      MsgDialog("I couldn't open a command prompt:   \nno terminal program (x-terminal-emulator) could be started.",
+                MsgKind::Warning, kMbOk);
+    }
   });
   fileMenu_->addSeparator();
   connect(AddAction(fileMenu_, "FileSavedatabase", "Save &database"), &QAction::triggered, this,
@@ -409,6 +433,22 @@ void TFHRMainWin::ApplyFonts() {
   QFont italic = getBtn_->font();
   italic.setItalic(true);
   getBtn_->setFont(italic);
+}
+
+// The classic widths, with the date and size columns widened when the
+// list's font needs more room for the icon and the text, and the subject
+// narrowed so that all four fit the window's width beside the scroll bar.
+void TFHRMainWin::SizeColumns() {
+  const QFontMetrics metrics(listView_->font());
+  const int date = std::max(100, 24 + metrics.horizontalAdvance("2088-88-88 88:88") + 20);
+  const int from = 180;
+  const int size = std::max(70, metrics.horizontalAdvance("8888,888 KB") + 14);
+  const int room = width() - 2 * listView_->frameWidth() -
+                   listView_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listView_);
+  listView_->setColumnWidth(0, date);
+  listView_->setColumnWidth(1, from);
+  listView_->setColumnWidth(2, std::clamp(room - date - from - size, 120, 420));
+  listView_->setColumnWidth(3, size);
 }
 
 }  // namespace fhr

@@ -183,12 +183,12 @@ void TFHRMainWin::ShowNntpLog() {
   }
   StringList lines;
   if (db_) db_->ReadLog(lines);
-  log_->setUpdatesEnabled(false);
   log_->setPlainText(DisplayLines(lines));
+  // Scrolled only once the pane is shown: a hidden pane has no viewport to
+  // measure the end against.
+  SelectPane(PaneName::kLog);
   log_->moveCursor(QTextCursor::End);
   log_->ensureCursorVisible();
-  log_->setUpdatesEnabled(true);
-  SelectPane(PaneName::kLog);
 }
 
 void TFHRMainWin::SelectAllRows() {

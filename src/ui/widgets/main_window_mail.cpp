@@ -124,8 +124,12 @@ void TFHRMainWin::GetMailCommand() {
   if (account_ == kNoneName) {
     MsgDialog("You don't have a NEWS account selected!   \nI'll open the dialog for you.", MsgKind::Information,
               kMbOk);
-    const bool chosen = OpenAccountManager();
-    if (!chosen || account_ == kNoneName) return stop();
+    if (!OpenAccountManager()) return stop();
+    if (account_ == kNoneName) {
+      MsgDialog("You still don't have a NEWS account selected!   \nChoose one in the Account box, then Get Mail again.",
+                MsgKind::Information, kMbOk);
+      return stop();
+    }
     WaitProcessing(300);
   }
   if (!HasActiveSubjectLine()) {

@@ -2,6 +2,8 @@
 // first and ends; a crash leaves nothing that blocks the next start; the
 // command line is refused while the desktop program holds the directory.
 // Runs under the offscreen platform and under a real X server (Xvfb).
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,12 +20,15 @@ class SingleInstanceTest : public QObject {
   void cleanupTestCase();
   void secondStartShowsTheFirst_data();
   void secondStartShowsTheFirst();
+  void secondStartWithAnotherSpellingShowsTheFirst_data();
+  void secondStartWithAnotherSpellingShowsTheFirst();
+  void secondStartReachesAFirstAskingForItsPassphrase();
   void crashLeavesNothingThatBlocks();
   void commandLineIsRefusedWhileTheProgramRuns();
 
  private:
   QProcessEnvironment Environment(const QString& platform) const;
-  // Starts fhr and waits until it listens for a second start.
+  // Starts fhr and waits until its window is up.
   bool StartFirst(QProcess& p, const QProcessEnvironment& env);
   bool WaitForOutput(QProcess& p, const QByteArray& text);
   bool StartXvfb();
@@ -74,7 +79,7 @@ bool SingleInstanceTest::StartFirst(QProcess& p, const QProcessEnvironment& env)
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(FHR_BIN_DIR "/fhr", {});
-  return p.waitForStarted(kTimeoutMs) && WaitForOutput(p, "listening on");
+  return p.waitForStarted(kTimeoutMs) && WaitForOutput(p, "the window is up");
 }
 
 bool SingleInstanceTest::StartXvfb() {
@@ -121,6 +126,67 @@ void SingleInstanceTest::secondStartShowsTheFirst() {
   QVERIFY(first.waitForFinished(kTimeoutMs));
   QCOMPARE(first.exitStatus(), QProcess::NormalExit);
   QCOMPARE(first.exitCode(), 0);
+}
+
+void SingleInstanceTest::secondStartWithAnotherSpellingShowsTheFirst_data() {
+  QTest::addColumn<QString>("spelling");
+  QVERIFY(QDir(dataDir_.path()).mkpath("sub"));
+  QVERIFY(QFile::link(dataDir_.path(), runtimeDir_.filePath("data-link")));
+  QTest::newRow("symbolic link") << runtimeDir_.filePath("data-link");
+  QTest::newRow("dot-dot") << dataDir_.filePath("sub/..");
+}
+
+// The second start once named the socket from the path as written, found
+// nobody there and called the directory busy.
+void SingleInstanceTest::secondStartWithAnotherSpellingShowsTheFirst() {
+  QFETCH(QString, spelling);
+  QProcessEnvironment env = Environment("offscreen");
+  QProcess first;
+  QVERIFY(StartFirst(first, env));
+
+  QProcess second;
+  env.insert("FHR_DATA_DIR", spelling);
+  second.setProcessEnvironment(env);
+  second.start(FHR_BIN_DIR "/fhr", {});
+  QVERIFY(second.waitForFinished(kTimeoutMs));
+  QCOMPARE(second.exitCode(), 0);
+  QVERIFY(WaitForOutput(first, "shown on request of a second start"));
+
+  first.terminate();
+  QVERIFY(first.waitForFinished(kTimeoutMs));
+  QCOMPARE(first.exitCode(), 0);
+}
+
+// A first start waiting for the secure-mode passphrase once listened only
+// after it, so the second start waited and then called the directory busy.
+void SingleInstanceTest::secondStartReachesAFirstAskingForItsPassphrase() {
+  QTemporaryDir secureDir;
+  QVERIFY(secureDir.isValid());
+  QProcessEnvironment env = Environment("offscreen");
+  env.insert("FHR_DATA_DIR", secureDir.path());
+  QProcess cli;
+  cli.setProcessEnvironment(env);
+  cli.start(FHR_BIN_DIR "/fhr-cli", {"secure", "on"});
+  QVERIFY(cli.waitForStarted(kTimeoutMs));
+  cli.write("correct horse\ncorrect horse\n");
+  cli.closeWriteChannel();
+  QVERIFY(cli.waitForFinished(kTimeoutMs));
+  QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+
+  // The first listens and then asks for the passphrase.
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.setProcessChannelMode(QProcess::MergedChannels);
+  first.start(FHR_BIN_DIR "/fhr", {});
+  QVERIFY(first.waitForStarted(kTimeoutMs) && WaitForOutput(first, "listening on"));
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(FHR_BIN_DIR "/fhr", {});
+  QVERIFY(second.waitForFinished(kTimeoutMs));
+  QCOMPARE(second.exitCode(), 0);
+  QVERIFY(WaitForOutput(first, "start-up dialog brought to the front on request of a second start"));
+  first.kill();
+  QVERIFY(first.waitForFinished(kTimeoutMs));
 }
 
 void SingleInstanceTest::crashLeavesNothingThatBlocks() {

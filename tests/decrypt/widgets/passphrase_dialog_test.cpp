@@ -4,11 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "decrypt/decrypt_texts.h"
 #include "decrypt/widgets/passphrase_dialog.h"
 #include "support/scripted_msgdialog.h"
+#include "support/widget_helpers.h"
 
 namespace fhr {
 
@@ -38,6 +40,25 @@ class PassphraseDialogTest : public QObject {
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.Passphrase(), std::string("alice pass"));
+  }
+
+  // The dialog once cut its caption and the key line while the key box
+  // stood tall and empty below a single key.
+  void CaptionAndKeyLineHaveRoomAndTheKeyBoxFitsItsLines() {
+    test::ScriptedMsgDialog boxes;
+    const std::string key = "0x0BADC0DE  Desk Nym (the nym of this test) <desk.nym@nymserver.example.org>";
+    PassphraseDialog dialog(NymPassphrasePrompt(StringList({key}), false), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* keyBox = dialog.findChild<QPlainTextEdit*>("KeyBox");
+    const QFontMetrics metrics(keyBox->font());
+    QCOMPARE(keyBox->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(keyBox->viewport()->width() >= metrics.horizontalAdvance(QString::fromStdString(key)));
+    QCOMPARE(keyBox->verticalScrollBar()->maximum(), 0);
+    QVERIFY2(keyBox->viewport()->height() < 3 * metrics.lineSpacing(),
+             qPrintable(QString::number(keyBox->viewport()->height())));
+    QVERIFY(dialog.width() >= dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 100);
+    QVERIFY(test::SaveScreenshot(&dialog, "passphrase_dialog"));
   }
 
   void ThrowKeyidsOffersItsHelp() {

@@ -1,8 +1,12 @@
 // The keyring dialog: what it reads from gpg.conf, when Ok can be used, what
 // closing writes, and the companion program's hold on gpg.conf.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -73,6 +77,34 @@ class KeyringDlgTest : public QObject {
     expected.Add("keyring " + f.home.file("pub.pkr"));
     QCOMPARE(lines.lines(), expected.lines());
     QVERIFY(KeyringsConfigured(f.home.path()));
+  }
+
+  // The file dialog once opened in whatever folder the program was started
+  // from (the source tree, for a developer) instead of the user's home.
+  void browsingStartsInTheHomeFolder() {
+    Fixture f;
+    test::TempDir userHome;
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString savedDir = QDir::currentPath();
+    qputenv("HOME", QByteArray::fromStdString(userHome.path()));
+    QDir::setCurrent(QString::fromStdString(f.app.path()));
+    TKeyringDlg dialog(f.paths, f.settings, nullptr);
+    dialog.show();
+    QString shownFolder;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (chooser == nullptr || !chooser->isVisible()) return;
+      poll.stop();
+      shownFolder = chooser->directory().absolutePath();
+      chooser->reject();
+    });
+    poll.start(5);
+    Find<QPushButton>(&dialog, "Button1")->click();
+    qputenv("HOME", savedHome);
+    QDir::setCurrent(savedDir);
+    QCOMPARE(shownFolder, QDir(QString::fromStdString(userHome.path())).absolutePath());
+    QCOMPARE(Find<QLineEdit>(&dialog, "Secring")->text(), QString());
   }
 
   void showsTheLastKeyringLinesAndCancelAsks() {

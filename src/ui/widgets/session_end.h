@@ -1,0 +1,16 @@
+#pragma once
+// The system, not the user, ends the program: SIGTERM, SIGINT, SIGHUP and
+// the end of the desktop session close the main window without its
+// questions (no tray offer, no question about a running pass), ending a
+// running pass, storing the Status pane and saving the database.
+class QApplication;
+
+namespace fhr {
+
+class TFHRMainWin;
+
+// Call once, when the window has started; `window` lives until the event
+// loop ends.
+void CloseOnSessionEnd(QApplication& app, TFHRMainWin& window);
+
+}  // namespace fhr

@@ -1,0 +1,169 @@
+// The system ends the program: a termination signal or the end of the
+// desktop session closes the window without a question, even with the tray
+// offer switched on and a pass running; the pass is ended, the Status pane
+// stored and the database saved.
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <csignal>
+#include <fstream>
+
+#include "core/paths.h"
+#include "core/settings.h"
+#include "storage/fhrdb.h"
+#include "subjects/subject_line.h"
+#include "support/fake_news_server.h"
+#include "support/scripted_msgdialog.h"
+#include "support/temp_dir.h"
+#include "ui/widgets/main_window.h"
+#include "ui/widgets/session_end.h"
+#include "ui/widgets/tray_host.h"
+
+namespace fhr {
+namespace {
+
+// A notification area that exists, so closing would offer the tray.
+class PresentTray : public TrayHost {
+  Q_OBJECT
+ public:
+  bool Available() const override { return true; }
+  void Show(const QIcon&, const QString&) override { shown_ = true; }
+  void Remove() override { shown_ = false; }
+  bool Shown() const override { return shown_; }
+  void SetMenu(QMenu*) override {}
+
+ private:
+  bool shown_ = false;
+};
+
+ResolvedPaths PathsIn(const test::TempDir& dir) {
+  ResolvedPaths paths;
+  paths.appDir = std::string(FHR_BIN_DIR) + "/";
+  paths.dataDir = dir.path() + "/";
+  paths.gnupgHome = dir.path();
+  return paths;
+}
+
+// Tray offer on, keyrings named, the account "fake" at `port` and one
+// active subject line: everything Get Mail needs to start a pass.
+void Prepare(const ResolvedPaths& paths, int port) {
+  Settings settings(paths.IniFileName());
+  settings.SetFlag("checkmail", true);
+  settings.SetFlag("usetray", true);
+  settings.SetText("newsgroup", "alt.test");
+  settings.SetText("account", "fake");
+  std::ofstream(paths.gnupgHome + "/gpg.conf") << "secret-keyring secring.gpg\nkeyring pubring.gpg\n";
+  auto db = OpenMailDatabase(paths.DbFileName());
+  QVERIFY(db);
+  db->WriteHosts({"fake=key=fake,host=127.0.0.1,port=" + std::to_string(port) + ",lastarticle=0"});
+  SubjectLine line;
+  line.subno = "2000";
+  line.active = true;
+  line.esub = true;
+  line.subject = "desk nym";
+  line.ephrase = "desk pass";
+  line.keyid = "0x0BADC0DE";
+  db->WriteSubjects({SubjectLineText(line)});
+  db->WriteStatus({"before"});
+  QVERIFY(db->SaveDatabase());
+}
+
+std::vector<std::string> StoredStatus(const ResolvedPaths& paths) {
+  auto db = OpenMailDatabase(paths.DbFileName());
+  StringList lines;
+  if (db) db->ReadStatus(lines);
+  return lines.lines();
+}
+
+// Records and refuses every modal dialog, so a question cannot hold the test.
+class ModalWatch {
+ public:
+  ModalWatch() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible()) return;
+      seen_ << modal->objectName();
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    });
+    poll_.start(5);
+  }
+  QStringList seen_;
+
+ private:
+  QTimer poll_;
+};
+
+class SessionEndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void terminationSignalClosesWithoutQuestions() {
+    test::FakeNewsServer server("alt.test", 1, 5);
+    server.FillWithNoise();
+    server.StallAt(1);
+    server.Start();
+    test::TempDir dir;
+    const ResolvedPaths paths = PathsIn(dir);
+    Prepare(paths, server.port());
+    test::ScriptedMsgDialog boxes;
+    ModalWatch modals;
+    TFHRMainWin window(paths);
+    window.ReplaceTrayHost(std::make_unique<PresentTray>());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QPushButton*>("GetBtn")->click();
+    QVERIFY(window.RetrievalRunning());
+    QVERIFY(server.WaitUntilStalled());
+    auto* status = window.findChild<QPlainTextEdit*>("Status");
+    status->setPlainText("written before the signal");
+    status->document()->setModified(true);
+
+    CloseOnSessionEnd(*qApp, window);
+    std::raise(SIGHUP);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+    QVERIFY(!window.InTray());
+    QCOMPARE(boxes.texts(), std::vector<std::string>());
+    QCOMPARE(modals.seen_, QStringList());
+    QVERIFY(!window.RetrievalRunning());
+    QCOMPARE(StoredStatus(paths), std::vector<std::string>{"written before the signal"});
+  }
+
+  void sessionEndSavesAndTheCloseThatFollowsAsksNothing() {
+    test::FakeNewsServer server("alt.test", 1, 5);
+    server.FillWithNoise();
+    server.StallAt(1);
+    server.Start();
+    test::TempDir dir;
+    const ResolvedPaths paths = PathsIn(dir);
+    Prepare(paths, server.port());
+    test::ScriptedMsgDialog boxes;
+    ModalWatch modals;
+    TFHRMainWin window(paths);
+    window.ReplaceTrayHost(std::make_unique<PresentTray>());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QPushButton*>("GetBtn")->click();
+    QVERIFY(server.WaitUntilStalled());
+    auto* status = window.findChild<QPlainTextEdit*>("Status");
+    status->setPlainText("written before the log-out");
+    status->document()->setModified(true);
+
+    // The session manager asks for the data, then closes the windows.
+    window.SaveForSessionEnd();
+    QVERIFY(!window.RetrievalRunning());
+    QCOMPARE(StoredStatus(paths), std::vector<std::string>{"written before the log-out"});
+    QVERIFY(window.close());
+    QVERIFY(!window.InTray());
+    QCOMPARE(boxes.texts(), std::vector<std::string>());
+    QCOMPARE(modals.seen_, QStringList());
+  }
+};
+
+}  // namespace
+}  // namespace fhr
+
+QTEST_MAIN(fhr::SessionEndTest)
+#include "session_end_test.moc"
