@@ -2,10 +2,8 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "core/file_layer.h"
 #include "core/msgdialog.h"

@@ -121,7 +121,8 @@ PackOutcome PackDatabase(std::unique_ptr<TFHRDB>& db) {
   packed->AdoptSecureMode(*db);
   db->SetChanged(false);  // the old database must write nothing when it goes
   db = std::move(packed);
-  // A temporary file left by an earlier program that had gpg write it.
+  // Where earlier versions had gpg write secure saves; one left by a crash
+  // goes.
   if (!fileName.empty()) Files().Unlink(fileName + ".tmp");
   db->SetFileName(fileName);
   db->SetChanged(true);

@@ -235,14 +235,16 @@ bool TSecureDB::SaveEncrypted() {
   const bool hasOld = ReadWholeFile(FileName(), &old, nullptr, &missing) || !missing;
   const bool plainOld = hasOld && !IsEncryptedDatabase(Gpg(), old);
   WipeText(old);
+  bool linked = false;
   bool renamed = false;
   if (const int code = plainOld ? Files().Link(FileName(), aside) : 0) {
     error = "I can't link \"" + FileName() + "\" aside: " + std::strerror(code);
   } else {
+    linked = plainOld;
     RenameDurably(temp, FileName(), &error, &renamed);
   }
   if (!renamed) {
-    if (plainOld) Files().Unlink(aside);
+    if (linked) Files().Unlink(aside);
     Files().Unlink(temp);
     return SaveFailed(error);
   }
