@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/file_layer.h"
+#include "core/paths.h"
 
 namespace fhr {
 namespace {
@@ -14,13 +15,6 @@ namespace {
 bool Failed(std::string* error, const std::string& what, const std::string& path, int code) {
   if (error) *error = what + " \"" + path + "\": " + std::strerror(code);
   return false;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 }  // namespace
@@ -51,7 +45,8 @@ bool RenameDurably(const std::string& from, const std::string& to, std::string* 
   if (renamed) *renamed = false;
   if (const int code = files.Rename(from, to)) return Failed(error, "I can't replace", to, code);
   if (renamed) *renamed = true;
-  if (const int code = files.SyncDirectory(DirectoryOf(to))) {
+  const std::string folder = DirectoryPart(to);
+  if (const int code = files.SyncDirectory(folder.empty() ? "." : folder)) {
     return Failed(error, "I replaced but can't flush the folder of", to, code);
   }
   return true;
