@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextCursor>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "core/msgdialog.h"
@@ -90,7 +91,11 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
   commands_ = new MessageCommands(*db_, *settings_, paths_, cache_.get(), this);
   connect(commands_, &MessageCommands::idle, this, [this] {
     // Closed once the command has returned to the event loop.
-    if (closeWhenIdle_) QTimer::singleShot(0, this, &QWidget::close);
+    if (!closeWhenIdle_) return;
+    QTimer::singleShot(0, this, [this] {
+      // A window hidden in the tray does not end the event loop by closing.
+      if (close() && quitWhenClosed_) QCoreApplication::quit();
+    });
   });
   account_ = settings_->Text("account");
   LoadAccountProfile(account_);
@@ -283,6 +288,11 @@ bool TFHRMainWin::CloseWithoutQuestions() {
   const bool ask = askOnClose_;
   askOnClose_ = false;
   if (close()) return true;
+  if (closeWhenIdle_) {
+    // Put off until the message command ends; that close asks nothing.
+    quitWhenClosed_ = true;
+    return false;
+  }
   // Refused: the save failed and said so; the window carries on as it was.
   askOnClose_ = ask;
   return false;

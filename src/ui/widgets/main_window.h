@@ -68,7 +68,9 @@ class TFHRMainWin : public QMainWindow {
   // Closes without asking anything, for termination signals and the end of
   // the desktop session: a running pass is ended, the Status pane stored
   // and the database saved. A save that fails keeps the window open, as
-  // with any close. True when the window closed.
+  // with any close. True when the window closed. While a message command
+  // runs the close waits for it to end, then closes without questions and
+  // ends the program.
   bool CloseWithoutQuestions();
   // The desktop session is ending: ends a running pass, stores and saves
   // now, and lets the close that follows ask nothing.
@@ -277,6 +279,8 @@ class TFHRMainWin : public QMainWindow {
   // The message commands, and a close asked for while one was under way.
   MessageCommands* commands_ = nullptr;
   bool closeWhenIdle_ = false;
+  // That close came from the system: it ends the program once done.
+  bool quitWhenClosed_ = false;
   bool eraserLoaded_ = false;
   // The tray.
   std::unique_ptr<TrayHost> tray_;

@@ -25,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/tray_host.h"
 
 namespace fhr {
 namespace {
@@ -55,6 +56,16 @@ void AnswerPassphrase(const QString& phrase, bool* asked, std::function<void()> 
 // A data directory whose database holds the nym message `fixture` for
 // alice under kKey, with its subject line (Encrypt-Key "kp one" when
 // `ekey`), and "savedecrypted" on.
+// A notification area that exists, so closing would offer it.
+class AvailableTray : public TrayHost {
+ public:
+  bool Available() const override { return true; }
+  void Show(const QIcon&, const QString&) override {}
+  void Remove() override {}
+  bool Shown() const override { return false; }
+  void SetMenu(QMenu*) override {}
+};
+
 ResolvedPaths PrepareStore(const test::DecryptFixtures& fx, const test::TempDir& dir,
                            const std::string& fixture = "onelayer.txt", bool ekey = true) {
   ResolvedPaths paths;
@@ -189,6 +200,40 @@ class DecryptCommandTest : public QObject {
     QVERIFY(IsRead(keys[0]));
     StringList text;
     QVERIFY(stored->ReadMessage(keys[0], text));
+    QVERIFY2(text.Text().find("Secret body for alice.") != std::string::npos, text.Text().c_str());
+  }
+
+  // A termination signal while Decrypt waited was put off, then the close
+  // that followed asked "Minimize to the system tray?" like a user's close.
+  void aSignalWhileDecryptWaitsClosesAfterItWithoutQuestions() {
+    const test::DecryptFixtures& fx = test::SharedDecryptFixtures();
+    QVERIFY2(fx.ok, fx.log.c_str());
+    test::TempDir dir;
+    const ResolvedPaths paths = PrepareStore(fx, dir);
+    Settings settings(paths.IniFileName());
+    settings.SetFlag("checkmail", true);
+    settings.SetFlag("usetray", true);
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    QVERIFY(!window.StartAborted());
+    window.ReplaceTrayHost(std::make_unique<AvailableTray>());
+    window.show();
+    window.findChild<QTableWidget*>("ListView")->selectRow(0);
+    auto* decrypt = window.findChild<QToolButton*>("DecryptBtn");
+    QTRY_VERIFY(decrypt->isEnabled());
+
+    bool asked = false;
+    bool closedAtOnce = true;
+    AnswerPassphrase("alice pass", &asked, [&window, &closedAtOnce] { closedAtOnce = window.CloseWithoutQuestions(); });
+    decrypt->click();
+    QVERIFY(asked);
+    QVERIFY(!closedAtOnce);
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(boxes.texts().empty());
+    auto stored = OpenMailDatabase(paths.DbFileName());
+    QVERIFY(stored);
+    StringList keys, text;
+    QVERIFY(stored->ListInbox(keys) && keys.size() == 1u && stored->ReadMessage(keys[0], text));
     QVERIFY2(text.Text().find("Secret body for alice.") != std::string::npos, text.Text().c_str());
   }
 };
