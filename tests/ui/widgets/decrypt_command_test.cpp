@@ -170,14 +170,30 @@ class DecryptCommandTest : public QObject {
   // close under the decryption, whose result then went into a database
   // that had already been written: the decrypted text never reached the
   // file. The window now closes once the decryption has ended.
-  void closingWhileDecryptWaitsKeepsTheDecryptedTextInTheFile() {
+  void closingWhileDecryptWaitsKeepsTheDecryptedTextInTheFile() { CloseWhileDecryptWaits(false); }
+
+  // A termination signal while Decrypt waited was put off, then the close
+  // that followed asked "Minimize to the system tray?" like a user's close.
+  void aSignalWhileDecryptWaitsClosesAfterItWithoutQuestions() { CloseWhileDecryptWaits(true); }
+
+ private:
+  // Closes the window (as the user, or as a termination signal does, with
+  // the tray's offer on) while Decrypt waits for the passphrase: the close
+  // waits for the decryption, asks nothing, and the file keeps its text.
+  static void CloseWhileDecryptWaits(bool fromSignal) {
     const test::DecryptFixtures& fx = test::SharedDecryptFixtures();
     QVERIFY2(fx.ok, fx.log.c_str());
     test::TempDir dir;
     const ResolvedPaths paths = PrepareStore(fx, dir);
+    if (fromSignal) {
+      Settings settings(paths.IniFileName());
+      settings.SetFlag("checkmail", true);
+      settings.SetFlag("usetray", true);
+    }
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
     QVERIFY(!window.StartAborted());
+    if (fromSignal) window.ReplaceTrayHost(std::make_unique<AvailableTray>());
     window.show();
     auto* list = window.findChild<QTableWidget*>("ListView");
     auto* decrypt = window.findChild<QToolButton*>("DecryptBtn");
@@ -186,11 +202,14 @@ class DecryptCommandTest : public QObject {
 
     bool asked = false;
     bool closedAtOnce = true;
-    AnswerPassphrase("alice pass", &asked, [&window, &closedAtOnce] { closedAtOnce = window.close(); });
+    AnswerPassphrase("alice pass", &asked, [&window, &closedAtOnce, fromSignal] {
+      closedAtOnce = fromSignal ? window.CloseWithoutQuestions() : window.close();
+    });
     decrypt->click();
     QVERIFY(asked);
     QVERIFY(!closedAtOnce);
     QTRY_VERIFY(!window.isVisible());
+    QVERIFY(boxes.texts().empty());
 
     auto stored = OpenMailDatabase(paths.DbFileName());
     QVERIFY(stored);
@@ -200,40 +219,6 @@ class DecryptCommandTest : public QObject {
     QVERIFY(IsRead(keys[0]));
     StringList text;
     QVERIFY(stored->ReadMessage(keys[0], text));
-    QVERIFY2(text.Text().find("Secret body for alice.") != std::string::npos, text.Text().c_str());
-  }
-
-  // A termination signal while Decrypt waited was put off, then the close
-  // that followed asked "Minimize to the system tray?" like a user's close.
-  void aSignalWhileDecryptWaitsClosesAfterItWithoutQuestions() {
-    const test::DecryptFixtures& fx = test::SharedDecryptFixtures();
-    QVERIFY2(fx.ok, fx.log.c_str());
-    test::TempDir dir;
-    const ResolvedPaths paths = PrepareStore(fx, dir);
-    Settings settings(paths.IniFileName());
-    settings.SetFlag("checkmail", true);
-    settings.SetFlag("usetray", true);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(paths);
-    QVERIFY(!window.StartAborted());
-    window.ReplaceTrayHost(std::make_unique<AvailableTray>());
-    window.show();
-    window.findChild<QTableWidget*>("ListView")->selectRow(0);
-    auto* decrypt = window.findChild<QToolButton*>("DecryptBtn");
-    QTRY_VERIFY(decrypt->isEnabled());
-
-    bool asked = false;
-    bool closedAtOnce = true;
-    AnswerPassphrase("alice pass", &asked, [&window, &closedAtOnce] { closedAtOnce = window.CloseWithoutQuestions(); });
-    decrypt->click();
-    QVERIFY(asked);
-    QVERIFY(!closedAtOnce);
-    QTRY_VERIFY(!window.isVisible());
-    QVERIFY(boxes.texts().empty());
-    auto stored = OpenMailDatabase(paths.DbFileName());
-    QVERIFY(stored);
-    StringList keys, text;
-    QVERIFY(stored->ListInbox(keys) && keys.size() == 1u && stored->ReadMessage(keys[0], text));
     QVERIFY2(text.Text().find("Secret body for alice.") != std::string::npos, text.Text().c_str());
   }
 };
