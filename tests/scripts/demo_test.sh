@@ -8,9 +8,15 @@ set -euo pipefail
 source_dir=$1 program_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The demo's scripts and programs are copied into the work folder: the
+# checkout may lie in a folder the other user cannot enter.
+mkdir -p "$work/src" "$work/bin"
+cp -r "$source_dir/scripts" "$work/src/"
+cp "$program_dir/fhr-cli" "$program_dir/libhidtag32.so" "$program_dir/liberaser.so" "$work/bin/"
+source_dir=$work/src program_dir=$work/bin
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  chown nobody "$work"
+  chown -R nobody "$work"
   as_user=(runuser -u nobody --)
 fi
 if ! "${as_user[@]}" env HOME="$work" FHR_DEMO_DIR="$work/demo" FHR_DEMO_BIN="$program_dir" bash -c '
