@@ -93,7 +93,15 @@ TEST(RunProgram, PassesArgumentsUnchangedWithoutAShell) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_EQ(ReadWhole("/proc/" + pid + "/comm"), "sleep\n") << "the shell never became the sleep";
-  EXPECT_EQ(DescriptorsOf(pid), (std::set<int>{0, 1, 2}));
+  // The kernel renames the process before it closes the shell's
+  // close-on-exec descriptors, so they may still show for a moment; a
+  // descriptor that really reached the program stays.
+  std::set<int> descriptors = DescriptorsOf(pid);
+  for (int i = 0; i < 300 && descriptors != std::set<int>{0, 1, 2}; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    descriptors = DescriptorsOf(pid);
+  }
+  EXPECT_EQ(descriptors, (std::set<int>{0, 1, 2}));
   kill(std::stoi(pid), SIGTERM);
   EXPECT_EQ(ChildStates().find('Z'), std::string::npos);
 }
