@@ -11,6 +11,7 @@
 #include "core/ini_document.h"
 #include "core/integer_text.h"
 #include "core/placement.h"
+#include "core/stringlist.h"
 
 namespace {
 

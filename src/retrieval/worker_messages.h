@@ -119,6 +119,8 @@ template <typename... Handlers>
 struct Overloaded : Handlers... {
   using Handlers::operator()...;
 };
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // A thread-safe first-in first-out queue. Nothing is ever dropped: a message
 // posted is taken exactly once, in the order posted.
