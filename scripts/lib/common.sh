@@ -77,9 +77,17 @@ fhr_build_program() {
 }
 
 # Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz/, so
-# they never rot. They are run by hand (see README).
+# they never rot, and runs each once over its seed corpus in fuzz/corpus/, so
+# an input that once mattered keeps being checked. Long runs are by hand (see
+# README).
 fhr_build_fuzz() {
   CC=clang-14 CXX=clang++-14 cmake -S "$FHR_ROOT" -B "$FHR_ROOT/build-fuzz" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFHR_FUZZ=ON -DFHR_WERROR=ON >/dev/null
   cmake --build "$FHR_ROOT/build-fuzz" -j "$(nproc)"
+  local corpus name
+  for corpus in "$FHR_ROOT"/fuzz/corpus/*/; do
+    name=$(basename "$corpus")
+    "$FHR_ROOT/build-fuzz/bin/fuzz_$name" -runs=0 "$corpus" 2>"$FHR_ROOT/build-fuzz/replay_$name.log" ||
+      { cat "$FHR_ROOT/build-fuzz/replay_$name.log" >&2; fhr_log "fuzz_$name failed on its seed corpus"; return 1; }
+  done
 }
