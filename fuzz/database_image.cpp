@@ -23,7 +23,11 @@ class SilentHost : public fhr::MsgDialogHost {
 void ReadEverything(fhr::TDB& db, const std::string& folderKey, std::size_t depth, std::set<int32_t>& seen) {
   std::vector<std::string> names;
   if (!db.ListFolder(folderKey, &names)) return;
-  const int32_t block = db.IndexAt(depth)->BlockPosition();
+  // A damaged file may hold a name that is empty or carries the key
+  // separator, so the key listed need not be `depth` levels deep.
+  const fhr::TDBindex* index = db.IndexAt(depth);
+  if (index == nullptr) return;
+  const int32_t block = index->BlockPosition();
   if (block != -1 && !seen.insert(block).second) return;
   for (const std::string& name : names) {
     const std::string key = folderKey.empty() ? name : folderKey + fhr::kDbKeySeparator + name;
