@@ -73,6 +73,7 @@ long long AnswerArticleCount(Context& ctx, long long available) {
 struct PassOutcome {
   bool canceled = false;
   bool error = false;
+  bool failed = false;  // ended on a server or network error, reported or not
   int matches = 0;
   std::optional<std::int64_t> last_article;
 };
@@ -150,6 +151,7 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
                        outcome.canceled = finished.canceled;
                        outcome.matches = finished.matches;
                        outcome.last_article = finished.last_article;
+                       outcome.failed = finished.failed;
                      },
                      [&](const worker::WorkerEnded&) { ended = true; },
                      [](const auto&) {},
@@ -173,11 +175,15 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
   }
   if (outcome.last_article) summary += ", last article " + std::to_string(*outcome.last_article);
   if (outcome.canceled) summary += " (canceled)";
-  if (outcome.error) summary += " (the server reported an error; see the log above)";
+  if (outcome.error) {
+    summary += " (the server reported an error; see the log above)";
+  } else if (outcome.failed) {
+    summary += " (the pass failed; see the log above)";
+  }
   ctx.out << summary << "\n";
   if (results.failed() || !saved) return Fail(ctx, "I couldn't store everything in the database");
   if (outcome.canceled) return 130;
-  return outcome.error ? 1 : 0;
+  return outcome.error || outcome.failed ? 1 : 0;
 }
 
 }  // namespace

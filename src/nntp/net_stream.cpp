@@ -112,12 +112,17 @@ void NetStream::Close() {
 
 std::string NetStream::tls_version() const { return ssl_ ? SSL_get_version(ssl_) : ""; }
 
-NetStatus NetStream::Wait(Want want, const char* what) {
+NetStatus NetStream::Wait(Want want, const char* what, std::chrono::steady_clock::time_point deadline) {
   if (canceled_.load()) return {NetError::kCanceled, "Operation canceled"};
   pollfd fds[2] = {{fd_, static_cast<short>(want == Want::kRead ? POLLIN : POLLOUT), 0},
                    {wake_fd_, POLLIN, 0}};
-  int timeout_ms = timeout_.count() > 0 ? static_cast<int>(timeout_.count()) : -1;
   for (;;) {
+    int timeout_ms = timeout_.count() > 0 ? static_cast<int>(timeout_.count()) : -1;
+    if (deadline != std::chrono::steady_clock::time_point::max()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return {NetError::kTimeout, std::string(what) + " timed out"};
+      if (timeout_ms < 0 || left.count() < timeout_ms) timeout_ms = static_cast<int>(left.count());
+    }
     int n = poll(fds, 2, timeout_ms);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {NetError::kSystem, SystemErrorText()};
@@ -294,7 +299,7 @@ NetStatus NetStream::ReadSome(char* buffer, std::size_t size, std::size_t* got) 
       }
       int err = SSL_get_error(ssl_, n);
       if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
-        NetStatus ready = Wait(err == SSL_ERROR_WANT_READ ? Want::kRead : Want::kWrite, "Read");
+        NetStatus ready = Wait(err == SSL_ERROR_WANT_READ ? Want::kRead : Want::kWrite, "Read", read_deadline_);
         if (!ready.ok()) return ready;
         continue;
       }
@@ -310,7 +315,7 @@ NetStatus NetStream::ReadSome(char* buffer, std::size_t size, std::size_t* got) 
     if (n == 0) return {NetError::kClosed, "Connection closed by the server"};
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      NetStatus ready = Wait(Want::kRead, "Read");
+      NetStatus ready = Wait(Want::kRead, "Read", read_deadline_);
       if (!ready.ok()) return ready;
       continue;
     }

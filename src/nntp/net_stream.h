@@ -45,6 +45,10 @@ class NetStream {
   // Limit for each wait (connect, handshake, one read or write); zero or
   // less waits without limit.
   void set_timeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  // A moment after which reads fail with kTimeout whatever progress they
+  // make, so a peer cannot hold a reader by trickling; time_point::max()
+  // (the default) sets none.
+  void set_read_deadline(std::chrono::steady_clock::time_point deadline) { read_deadline_ = deadline; }
 
   // Resolves `host` on this machine (a numeric address is taken as it is)
   // and connects to the first address that answers. Sets TCP_NODELAY, since
@@ -78,9 +82,10 @@ class NetStream {
 
  private:
   enum class Want { kRead, kWrite };
-  // Waits until the socket is ready for `want`, the time-out passes, or a
-  // cancel arrives.
-  NetStatus Wait(Want want, const char* what);
+  // Waits until the socket is ready for `want`, the time-out or `deadline`
+  // passes, or a cancel arrives.
+  NetStatus Wait(Want want, const char* what,
+                 std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
   NetStatus ConnectTo(const ::addrinfo* address);
   NetStatus TlsFailure(int result, const char* what);
 
@@ -89,6 +94,7 @@ class NetStream {
   int wake_fd_ = -1;  // eventfd written by Cancel()
   std::atomic<bool> canceled_{false};
   std::chrono::milliseconds timeout_{0};
+  std::chrono::steady_clock::time_point read_deadline_ = std::chrono::steady_clock::time_point::max();
   SSL_CTX* ctx_ = nullptr;
   SSL* ssl_ = nullptr;
 };

@@ -79,6 +79,16 @@ std::optional<GroupInfo> ParseGroupReply(std::string_view text) {
   return info;
 }
 
+std::optional<std::string> UnwalkableGroupRange(const GroupInfo& group) {
+  if (group.high == std::numeric_limits<std::int64_t>::max()) {
+    return "its high mark " + std::to_string(group.high) + " is the largest article number there is";
+  }
+  if (group.high < group.low - 1) {
+    return "its high mark " + std::to_string(group.high) + " is below its low mark " + std::to_string(group.low);
+  }
+  return std::nullopt;
+}
+
 std::optional<HeaderLine> ParseHeaderLine(std::string_view line) {
   std::size_t blank = line.find(' ');
   auto number = ParseArticleNumberText(line.substr(0, blank));

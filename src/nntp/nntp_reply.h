@@ -36,6 +36,12 @@ struct GroupInfo {
 };
 std::optional<GroupInfo> ParseGroupReply(std::string_view text);
 
+// Why a pass cannot walk the group's numbers, or nothing when it can. A pass
+// counts to one past the high mark, so the high mark must be below the
+// largest number; and a high mark may lie at most one below the low mark
+// (an empty group).
+std::optional<std::string> UnwalkableGroupRange(const GroupInfo& group);
+
 // A line of an XHDR or HDR listing: the article number, one blank, the value.
 struct HeaderLine {
   std::int64_t number = 0;

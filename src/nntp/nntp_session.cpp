@@ -1,6 +1,7 @@
 #include "nntp/nntp_session.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/text_helpers.h"
 
@@ -9,6 +10,9 @@ namespace fhr {
 namespace {
 
 std::string ReplyText(int code, const std::string& text) { return std::to_string(code) + " " + text; }
+
+// How much one read takes from the connection.
+constexpr std::size_t kReadChunk = 16384;
 
 }  // namespace
 
@@ -40,9 +44,11 @@ TNNTPMod2::~TNNTPMod2() {
 void TNNTPMod2::AddLog(const std::string& line) { log_.Add(line); }
 
 void TNNTPMod2::LogLine(const std::string& text) {
-  log_.Add(text);
-  events_->OnLogLine(text);
-  events_->OnStatusText(text.starts_with("Connect") ? text : std::string());
+  // Lines may quote the server: the status pane gets them as bounded as the log.
+  const std::string line = BoundedLogLine(text);
+  log_.Add(line);
+  events_->OnLogLine(line);
+  events_->OnStatusText(line.starts_with("Connect") ? line : std::string());
 }
 
 void TNNTPMod2::SetStatus(const std::string& text) { events_->OnStatusText(text); }
@@ -76,25 +82,57 @@ NntpResult TNNTPMod2::Failed(const NetStatus& status) {
   return Fail(NntpErrorKind::kNetwork, status.message);
 }
 
-NetStatus TNNTPMod2::ReadLine(Line* line) {
+void TNNTPMod2::BeginReply() {
+  reply_started_ = std::chrono::steady_clock::now();
+  reply_bytes_ = 0;
+  // A status line, and what one read may bring beyond it.
+  reply_limit_ = options_.max_line + kReadChunk;
+  if (options_.timeout.count() > 0) stream_.set_read_deadline(reply_started_ + options_.timeout);
+}
+
+NntpResult TNNTPMod2::ReadLine(Line* line) {
+  std::size_t line_bytes = 0;
   for (;;) {
     if (auto next = splitter_.Next()) {
       line->text = std::move(next->text);
       line->truncated = next->truncated;
-      return NetStatus::Ok();
+      return {};
     }
-    char buffer[16384];
+    if (reply_bytes_ > reply_limit_ || line_bytes > options_.max_reply) {
+      return Fail(NntpErrorKind::kProtocol, "The server sent more than " +
+                                                std::to_string(std::min(reply_limit_, options_.max_reply)) +
+                                                " bytes without ending its " +
+                                                (line_bytes > options_.max_reply ? "line" : "reply"));
+    }
+    char buffer[kReadChunk];
     std::size_t got = 0;
     NetStatus status = stream_.ReadSome(buffer, sizeof buffer, &got);
-    if (!status.ok()) return status;
+    if (status.error == NetError::kTimeout && reply_bytes_ > 0) {
+      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                            reply_started_);
+      status.message = "The server's reply came too slowly: " + std::to_string(reply_bytes_) + " bytes in " +
+                       std::to_string(seconds.count()) + " s, less than " + std::to_string(kMinReplyRate) +
+                       " bytes a second";
+    }
+    if (!status.ok()) return Failed(status);
     splitter_.Append(std::string_view(buffer, got));
+    reply_bytes_ += got;
+    line_bytes += got;
+    if (options_.timeout.count() > 0) {
+      // Each byte received buys 1/kMinReplyRate of a second.
+      const auto earned = std::chrono::microseconds(
+          static_cast<std::int64_t>(std::min<std::size_t>(reply_bytes_, std::size_t{1} << 40) * 1000000 /
+                                    kMinReplyRate));
+      stream_.set_read_deadline(reply_started_ + options_.timeout + earned);
+    }
   }
 }
 
 NntpResult TNNTPMod2::ReadStatus(NntpReply* reply) {
   Line line;
-  NetStatus status = ReadLine(&line);
-  if (!status.ok()) return Failed(status);
+  BeginReply();
+  NntpResult read = ReadLine(&line);
+  if (!read.ok()) return read;
   auto parsed = ParseStatusLine(line.text);
   if (!parsed) {
     return Fail(NntpErrorKind::kProtocol,
@@ -148,8 +186,8 @@ NntpResult TNNTPMod2::Command(const std::string& command, NntpReply* reply) {
 NntpResult TNNTPMod2::ReadBlock(const std::function<void(const Line&)>& each) {
   for (;;) {
     Line line;
-    NetStatus status = ReadLine(&line);
-    if (!status.ok()) return Failed(status);
+    NntpResult read = ReadLine(&line);
+    if (!read.ok()) return read;
     if (!line.truncated && IsBlockTerminator(line.text)) return {};
     each(line);
   }
@@ -167,9 +205,11 @@ NntpResult TNNTPMod2::ReadCapabilities() {
   NntpReply reply;
   NntpResult result = Command("CAPABILITIES", &reply);
   if (!result.ok()) return result;
+  ExtendReply(options_.max_reply);
   if (reply.code == 101) return ReadBlock(note);
   result = Command("LIST EXTENSIONS", &reply);
   if (!result.ok()) return result;
+  ExtendReply(options_.max_reply);
   if (reply.code == 202) return ReadBlock(note);
   return {};  // neither: a server without extensions
 }
@@ -196,6 +236,8 @@ NntpResult TNNTPMod2::StartTlsIfOffered() {
 NntpResult TNNTPMod2::OpenTransport() {
   splitter_ = LineSplitter(options_.max_line);
   pending_.clear();
+  // Connecting and SOCKS are bound by the time-out of each wait alone.
+  stream_.set_read_deadline(std::chrono::steady_clock::time_point::max());
   NetStatus status;
   if (proxy_.version == SocksVersion::kNone) {
     status = stream_.Connect(server_.host, server_.port);
@@ -272,13 +314,15 @@ bool TNNTPMod2::SelectGroup(const std::string& newsgroup, GroupInfo* info) {
   if (result.ok() && reply.code != 211) result = {NntpErrorKind::kReply, reply.code, reply.text};
   if (result.ok()) {
     auto parsed = ParseGroupReply(reply.text);
-    if (parsed) {
+    const auto unwalkable = parsed ? UnwalkableGroupRange(*parsed) : std::nullopt;
+    if (parsed && !unwalkable) {
       *info = *parsed;
       LogLine("Newsgroup: " + newsgroup + " " + std::to_string(info->low) + " " + std::to_string(info->high));
       return true;
     }
-    result = Fail(NntpErrorKind::kProtocol, "The server's GROUP reply holds no article numbers: \"" +
-                                                reply.text.substr(0, 80) + "\"");
+    result = Fail(NntpErrorKind::kProtocol,
+                  parsed ? "The server's GROUP reply cannot be walked: " + *unwalkable
+                         : "The server's GROUP reply holds no article numbers: \"" + reply.text.substr(0, 80) + "\"");
   }
   if (canceled_.load()) return false;
   const std::string prefix = "SelectNewsgroup " + newsgroup;
@@ -307,6 +351,8 @@ NntpResult TNNTPMod2::ListSubjects(std::int64_t first, const std::function<void(
   if (!result.ok()) return result;
   if (reply.code == 423) return {};  // no articles in that range
   if (reply.code != 221 && reply.code != 225) return {NntpErrorKind::kReply, reply.code, reply.text};
+  // A listing grows with the group: no bound on the whole, only on each line.
+  ExtendReply(std::numeric_limits<std::size_t>::max());
   return ReadBlock([&each](const Line& line) {
     // A line cut at the limit would be tested as a different subject.
     if (!line.truncated) each(std::string(UnstuffDataLine(line.text)));
@@ -341,6 +387,7 @@ NntpResult TNNTPMod2::ReadArticle(NntpArticle* article) {
                                               " was asked for");
   }
   DataBlock block(options_.max_article);
+  ExtendReply(options_.max_reply);
   result = ReadBlock([&block](const Line& line) { block.Add({line.text, line.truncated}); });
   if (!result.ok()) return result;
   if (block.oversized()) {

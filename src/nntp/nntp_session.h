@@ -40,8 +40,16 @@ class NntpSessionEvents {
   virtual void OnErrorReport(const std::string& pass_log) = 0;
 };
 
+// The slowest a reply may come once it has begun: bytes per second on
+// average. Far below any honest link (Tor included), far above a server that
+// trickles to hold the pass.
+inline constexpr std::size_t kMinReplyRate = 1024;
+
 struct NntpSessionOptions {
-  // Limit for connecting and for each wait for the server; zero: none.
+  // Limit for connecting and for each wait for the server; zero: none. Each
+  // reply (the greeting, a command's reply, an article) must also begin
+  // within it once the client waits for that reply, and may then take one
+  // more second for every kMinReplyRate bytes it brings.
   std::chrono::milliseconds timeout{30000};
   // OpenSSL cipher list for TLS 1.2.
   std::string cipher_list{kDefaultNntpCipherList};
@@ -51,6 +59,10 @@ struct NntpSessionOptions {
   // Bounds on what the server may send: one line, one article.
   std::size_t max_line = 32 * 1024;
   std::size_t max_article = 8 * 1024 * 1024;
+  // The most one article reply, or one line of any reply, may bring: an
+  // article beyond max_article is read on to its end (to stay in step) up to
+  // here; a server that sends more ends the session.
+  std::size_t max_reply = 64 * 1024 * 1024;
 };
 
 // The options a pass takes from the settings: "nntptimeout" seconds and the
@@ -155,7 +167,13 @@ class TNNTPMod2 {
     std::string text;
     bool truncated = false;
   };
-  NetStatus ReadLine(Line* line);
+  // Starts the clock and the byte count of the reply the client now waits for.
+  void BeginReply();
+  // Lets the reply begun last bring up to `limit` bytes.
+  void ExtendReply(std::size_t limit) { reply_limit_ = limit; }
+  // The next line of the current reply; fails on a network error, a reply
+  // that comes too slowly, or one that brings more than its limit.
+  NntpResult ReadLine(Line* line);
   // Reads and parses a status line, logging it when replies are logged.
   NntpResult ReadStatus(NntpReply* reply);
   NntpResult Send(const std::string& command);
@@ -181,6 +199,11 @@ class TNNTPMod2 {
   LineSplitter splitter_;
   PassLog log_;
   std::deque<std::int64_t> pending_;
+  // The reply being read: when the client began to wait for it, the bytes
+  // received since, and the most it may bring.
+  std::chrono::steady_clock::time_point reply_started_;
+  std::size_t reply_bytes_ = 0;
+  std::size_t reply_limit_ = 0;
   bool sent_mode_reader_ = false;  // the reply read next answers MODE READER
   std::atomic<bool> canceled_{false};
   bool log_replies_ = true;

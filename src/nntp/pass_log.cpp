@@ -6,32 +6,58 @@
 
 namespace fhr {
 
+std::string BoundedLogLine(const std::string& line) {
+  if (line.size() <= PassLog::kMaxLineBytes) return line;
+  std::size_t keep = PassLog::kMaxLineBytes;
+  // Back off continuation bytes, so a UTF-8 line stays valid UTF-8.
+  while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80) --keep;
+  return line.substr(0, keep) + "... (" + std::to_string(line.size() - keep) + " bytes cut)";
+}
+
 void PassLog::Add(const std::string& line) {
+  std::string bounded = BoundedLogLine(line);
   std::lock_guard<std::mutex> lock(mutex_);
-  lines_.Add(line);
+  if (head_.size() < kHeadLines) {
+    head_.Add(std::move(bounded));
+    return;
+  }
+  tail_.push_back(std::move(bounded));
+  if (tail_.size() > kTailLines) {
+    tail_.pop_front();
+    ++left_out_;
+  }
 }
 
 void PassLog::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
-  lines_.Clear();
+  head_.Clear();
+  tail_.clear();
+  left_out_ = 0;
+}
+
+StringList PassLog::LinesLocked() const {
+  StringList lines = head_;
+  if (left_out_ > 0) lines.Add("... " + std::to_string(left_out_) + " lines left out");
+  for (const std::string& line : tail_) lines.Add(line);
+  return lines;
 }
 
 StringList PassLog::Lines() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return lines_;
+  return LinesLocked();
 }
 
 std::size_t PassLog::size() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return lines_.size();
+  return head_.size() + (left_out_ > 0 ? 1 : 0) + tail_.size();
 }
 
 std::string PassLog::Text() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const StringList lines = Lines();
   std::string text;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += "\r\n";
-    text += lines_[i];
+    text += lines[i];
   }
   return text;
 }

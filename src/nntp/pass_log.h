@@ -2,8 +2,10 @@
 // The record of one retrieval pass: the lines logged while it ran, how they
 // join the stored news-server log, the progress figures the passes report,
 // and the optional list of time-outs.
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -12,10 +14,19 @@
 
 namespace fhr {
 
-// The lines of one pass. Appended to from the pass's thread and from the
-// thread that cancels it, hence the lock.
+// The lines of one pass, in bounded memory whatever the server sends: a
+// line is cut at kMaxLineBytes with a marker naming what was cut, and of a
+// pass with more than kHeadLines + kTailLines lines the first kHeadLines and
+// the last kTailLines are kept, with one line between them telling how many
+// were left out (the start says what the pass was, the end how it ended).
+// Appended to from the pass's thread and from the thread that cancels it,
+// hence the lock.
 class PassLog {
  public:
+  static constexpr std::size_t kMaxLineBytes = 512;
+  static constexpr std::size_t kHeadLines = 200;
+  static constexpr std::size_t kTailLines = 300;
+
   void Add(const std::string& line);
   void Clear();
   StringList Lines() const;
@@ -24,9 +35,17 @@ class PassLog {
   std::string Text() const;
 
  private:
+  StringList LinesLocked() const;
+
   mutable std::mutex mutex_;
-  StringList lines_;
+  StringList head_;
+  std::deque<std::string> tail_;
+  std::size_t left_out_ = 0;
 };
+
+// `line` cut to PassLog::kMaxLineBytes, ending in "... (N bytes cut)" when it
+// was longer; the cut never splits a UTF-8 character.
+std::string BoundedLogLine(const std::string& line);
 
 // The stored log after a pass: the stored lines, one empty line, the pass's
 // lines; then the oldest lines are dropped until at most `loglines` remain

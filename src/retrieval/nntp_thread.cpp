@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 #include "core/text_helpers.h"
 #include "articles/msgmans.h"
@@ -114,6 +115,13 @@ void TNNTPThread::Run() {
   if (job_.mode != RetrievalMode::kCatchUp) {
     const std::string last = job_.account.Value("lastarticle");
     start = ParseArticleNumberText(last).value_or(-1);
+    if (start == std::numeric_limits<std::int64_t>::max()) {
+      // No article can follow it; counting on would overflow.
+      ReportPassError("The last article " + last + " of account " + job_.account_name +
+                      " leaves no article number to go on from");
+      FinishEarly();
+      return;
+    }
     if (start > 0) ++start;
   }
   if (canceled_.load()) {
@@ -129,6 +137,8 @@ void TNNTPThread::Run() {
   if (!canceled_.load() && session_->Connect()) {
     selected = session_->SelectGroup(job_.newsgroup, &group);
   }
+  // A pass that did not reach its group has failed, unless it was canceled.
+  if (!selected && !canceled_.load()) failed_ = true;
   if (selected && job_.mode != RetrievalMode::kCatchUp && !SettleStart(group, &start)) selected = false;
   switch (job_.mode) {
     case RetrievalMode::kCatchUp: CatchUp(group, selected); break;
@@ -186,7 +196,7 @@ bool TNNTPThread::SettleStart(const GroupInfo& group, std::int64_t* start) {
 
 void TNNTPThread::FinishEarly() {
   // The front end learns the pass is over however early it ended.
-  Post(worker::RunFinished{canceled_.load(), 0, std::nullopt});
+  Post(worker::RunFinished{canceled_.load(), 0, std::nullopt, error_.load()});
   End();
 }
 
@@ -202,7 +212,8 @@ void TNNTPThread::LogTimeout() {
 }
 
 void TNNTPThread::Finish(bool canceled, int matches, std::optional<std::int64_t> last_article, bool save) {
-  Post(worker::RunFinished{canceled, matches, last_article});
+  const bool failed = !canceled && (failed_ || error_.load() || session_->timed_out());
+  Post(worker::RunFinished{canceled, matches, last_article, failed});
   if (save) Post(worker::SaveRequest{});
 }
 
@@ -236,6 +247,7 @@ void TNNTPThread::Check(bool selected, std::int64_t start) {
     });
     // A reply or network error ends the listing quietly; anything else is
     // reported as a failure of the group.
+    if (!listed.ok() && !canceled_.load()) failed_ = true;
     if (!listed.ok() && !canceled_.load() && listed.kind != NntpErrorKind::kReply &&
         listed.kind != NntpErrorKind::kNetwork && listed.kind != NntpErrorKind::kCanceled) {
       ReportPassError("SelectNewsgroup " + job_.newsgroup + " Error: " + listed.message);
@@ -257,12 +269,12 @@ void TNNTPThread::Check(bool selected, std::int64_t start) {
 void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start) {
   int matches = 0;
   std::int64_t next = start;
+  std::int64_t processed = 0;
   if (selected) {
     const std::int64_t total = group.high - start;
     session_->LogLine("Starting message: " + std::to_string(start));
     SubjectMatcher matcher(job_.subject_lines);
     const std::size_t window = std::max<std::size_t>(job_.pipeline_window, 1);
-    std::int64_t processed = 0;
     std::int64_t requested = start;
     while (next <= group.high && !canceled_.load() && session_->connected()) {
       NntpResult request;
@@ -286,14 +298,17 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
         // an article the user may never see again.
         ReportPassError("Article " + std::to_string(next) + " ReplyError: " + std::to_string(result.code) + " " +
                         result.message);
+        failed_ = true;
         break;
       } else if (result.kind == NntpErrorKind::kNetwork || result.kind == NntpErrorKind::kProtocol) {
         // The article was not examined: the pass ends before it, so the next
         // pass starts with it.
-        if (!canceled_.load() && !session_->timed_out()) {
-          ReportPassError("Article " + std::to_string(next) + " " +
-                          (result.kind == NntpErrorKind::kNetwork ? "IdError: " : "Error: ") + result.message);
-        }
+        const std::string line = "Article " + std::to_string(next) + " " +
+                                 (result.kind == NntpErrorKind::kNetwork ? "IdError: " : "Error: ") + result.message;
+        if (!canceled_.load() && !session_->timed_out()) ReportPassError(line);
+        // A time-out is not reported as an error, but the log says what ran out.
+        if (!canceled_.load() && session_->timed_out()) session_->LogLine(line);
+        if (!canceled_.load()) failed_ = true;
         break;
       } else if (result.kind == NntpErrorKind::kCanceled) {
         break;
@@ -305,7 +320,14 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
     }
   }
   session_->Disconnect();
-  if (next < 0) next = 1;
+  // Never below 0: a first pass that ends before its group leaves 0 (the next
+  // pass walks the whole group), and an account at 0 stays there.
+  if (next < 1) next = 1;
+  // A time-out before any article was examined moves nothing: the next pass
+  // starts where this one meant to, and a new account still gets its question.
+  const bool examined = processed > 0 || (selected && next > group.high);
+  std::optional<std::int64_t> last_article;
+  if (examined || !session_->timed_out()) last_article = next - 1;
   if (session_->timed_out()) {
     LogTimeout();
   } else {
@@ -315,7 +337,7 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
   if (!error_.load()) progress_.Reset();
   // The last article examined, also after a time-out: articles already
   // stored must not be fetched and stored again by the next pass.
-  Finish(canceled_.load(), matches, next - 1, matches > 0);
+  Finish(canceled_.load(), matches, last_article, matches > 0);
   End();
 }
 

@@ -72,6 +72,7 @@ class TNNTPThread : private NntpSessionEvents {
   std::atomic<bool> canceled_{false};
   std::atomic<bool> ended_{false};
   std::atomic<bool> error_{false};
+  bool failed_ = false;  // the pass ended on a server or network error (worker thread only)
   std::mutex request_mutex_;
   std::shared_ptr<ReplyChannel> pending_request_;
 };

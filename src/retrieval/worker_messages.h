@@ -56,12 +56,15 @@ struct NewArticle {
   StringList lines;
 };
 // 1134: the pass is over. `last_article` is the account's new last article
-// when the pass moves it.
+// when the pass moves it. `failed`: the pass ended on a server or network
+// error (a refused or dropped connection, a bad reply, a time-out), whether
+// or not it was reported as an error.
 struct RunFinished {
   static constexpr int kNumber = 1134;
   bool canceled = false;
   int matches = 0;
   std::optional<std::int64_t> last_article;
+  bool failed = false;
 };
 // 1139: progress in percent, with an optional text.
 struct Progress {

@@ -213,6 +213,35 @@ TEST(PassLogTest, MergeKeepsTheNewestLines) {
   EXPECT_TRUE(MergePassLog(stored, pass, 0).empty());
 }
 
+TEST(PassLogTest, AFloodOfLongLinesKeepsTheStartTheEndAndWhatWasLeftOut) {
+  PassLog log;
+  log.Add("Connecting to news.example");
+  const std::size_t lines = 100000;
+  for (std::size_t i = 0; i < lines; ++i) log.Add("423 " + std::to_string(i) + " " + std::string(30000, 'x'));
+  log.Add("Ending message: 100000");
+  const StringList kept = log.Lines();
+  ASSERT_EQ(kept.size(), PassLog::kHeadLines + 1 + PassLog::kTailLines);
+  EXPECT_EQ(log.size(), kept.size());
+  EXPECT_EQ(kept[0], "Connecting to news.example");
+  EXPECT_EQ(kept[PassLog::kHeadLines], "... " + std::to_string(lines + 2 - PassLog::kHeadLines - PassLog::kTailLines) +
+                                           " lines left out");
+  EXPECT_EQ(kept[kept.size() - 1], "Ending message: 100000");
+  const std::string& cut = kept[1];
+  EXPECT_EQ(cut.substr(0, 6), "423 0 ");
+  EXPECT_EQ(cut.substr(PassLog::kMaxLineBytes), "... (" + std::to_string(6 + 30000 - PassLog::kMaxLineBytes) +
+                                                    " bytes cut)");
+  EXPECT_LT(log.Text().size(), std::size_t{512} << 10);
+
+  // A cut never splits a UTF-8 character; short lines are kept whole.
+  const std::string umlauts = std::string(PassLog::kMaxLineBytes - 1, 'a') + "\xC3\xA4\xC3\xA4";
+  EXPECT_EQ(BoundedLogLine(umlauts), std::string(PassLog::kMaxLineBytes - 1, 'a') + "... (4 bytes cut)");
+  EXPECT_EQ(BoundedLogLine("short"), "short");
+  log.Clear();
+  EXPECT_EQ(log.size(), 0u);
+  log.Add("again");
+  EXPECT_EQ(log.Lines(), StringList({"again"}));
+}
+
 TEST(PassLogTest, ProgressTexts) {
   struct Row {
     std::int64_t total, processed;

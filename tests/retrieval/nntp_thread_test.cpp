@@ -8,105 +8,17 @@
 #include "subjects/esub.h"
 #include "subjects/hsub.h"
 #include "retrieval/nntp_thread.h"
-#include "subjects/subject_line.h"
 #include "support/fake_news_server.h"
+#include "support/worker_run.h"
 
 namespace fhr {
 namespace {
 
-constexpr const char* kGroup = "alt.anonymous.messages";
+using test::kGroup;
 
-std::string LineText(const std::string& subno, bool esub, const std::string& subject, const std::string& phrase) {
-  SubjectLine line;
-  line.subno = subno;
-  line.active = true;
-  line.esub = esub;
-  line.subject = subject;
-  line.ephrase = phrase;
-  line.keyid = "0x11111111";
-  return SubjectLineText(line);
-}
-
-RetrievalJob Job(RetrievalMode mode, int port, const std::string& lastarticle) {
-  RetrievalJob job;
-  job.mode = mode;
-  job.account_name = "test";
-  job.account.SetValue("key", "test");
-  job.account.SetValue("host", "127.0.0.1");
-  job.account.SetValue("port", std::to_string(port));
-  job.account.SetValue("lastarticle", lastarticle);
-  job.subject_lines = {LineText("2000", true, "nym subject", "nym pass"), LineText("2001", false, "hsub secret", "")};
-  job.newsgroup = kGroup;
-  job.session.timeout = std::chrono::seconds(10);
-  job.progress_interval = std::chrono::milliseconds(0);
-  job.pipeline_window = 4;
-  return job;
-}
-
-struct WorkerRun {
-  std::vector<WorkerMessage> messages;
-  int questions = 0;
-
-  template <typename Message>
-  std::vector<Message> Of() const {
-    std::vector<Message> found;
-    for (const WorkerMessage& m : messages) {
-      if (const auto* typed = std::get_if<Message>(&m)) found.push_back(*typed);
-    }
-    return found;
-  }
-  const worker::RunFinished* Finished() const {
-    for (const WorkerMessage& m : messages) {
-      if (const auto* finished = std::get_if<worker::RunFinished>(&m)) return finished;
-    }
-    return nullptr;
-  }
-  std::optional<std::int64_t> LastArticle() const { return Finished() ? Finished()->last_article : std::nullopt; }
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    for (const worker::StatusLine& m : Of<worker::StatusLine>()) {
-      if (!m.clear) lines.push_back(m.line);
-    }
-    return lines;
-  }
-  bool Logged(const std::string& line) const {
-    for (const std::string& l : LogLines()) {
-      if (l == line) return true;
-    }
-    return false;
-  }
-};
-
-// Runs the job to its "worker ended", answering the article-count question
-// with `count` and every message request with OK. `each` sees every message
-// as it arrives, before it is answered (and may cancel the worker).
-WorkerRun RunWorker(RetrievalJob job, long long count = -1,
-              const std::function<void(TNNTPThread&, const WorkerMessage&)>& each = {}) {
-  WorkerQueue queue;
-  WorkerRun run;
-  TNNTPThread worker(std::move(job), &queue);
-  worker.Start();
-  for (;;) {
-    std::optional<WorkerMessage> message = queue.Take(std::chrono::seconds(20));
-    if (!message) {
-      ADD_FAILURE() << "the worker sent nothing for 20 s";
-      worker.Cancel();
-      continue;
-    }
-    // `each` first: a cancel on a question must reach the worker while the
-    // question still waits, not after the answer has let it go on.
-    if (each) each(worker, *message);
-    if (const auto* question = std::get_if<worker::ArticleCountQuestion>(&*message)) {
-      ++run.questions;
-      question->reply->Answer(count);
-    }
-    if (const auto* request = std::get_if<worker::MessageRequest>(&*message)) request->reply->Answer(1);
-    run.messages.push_back(*message);
-    if (std::holds_alternative<worker::WorkerEnded>(*message)) break;
-  }
-  EXPECT_FALSE(queue.TryTake().has_value()) << "nothing follows worker ended";
-  return run;
-}
+using test::PassJob;
+using test::RunWorker;
+using test::WorkerRun;
 
 std::vector<std::int64_t> ArticlesAsked(const test::FakeNewsServer& server) {
   std::vector<std::int64_t> asked;
@@ -120,7 +32,7 @@ TEST(RetrievalPassTest, GetFetchesFromTheLastArticleOnAndReportsEveryStep) {
   test::FakeNewsServer server(kGroup, 4000, 5003);
   server.FillWithNoise();
   server.Start();
-  WorkerRun run = RunWorker(Job(RetrievalMode::kGet, server.port(), "5000"));
+  WorkerRun run = RunWorker(PassJob(RetrievalMode::kGet, server.port(), "5000"));
   EXPECT_EQ(ArticlesAsked(server), (std::vector<std::int64_t>{5001, 5002, 5003}));
   EXPECT_EQ(run.LastArticle(), 5003);
   std::vector<std::pair<std::int64_t, std::string>> progress;
@@ -165,7 +77,7 @@ TEST(RetrievalPassTest, StartingNumberTable) {
     test::FakeNewsServer server(kGroup, c.low, c.high);
     server.FillWithNoise();
     server.Start();
-    WorkerRun run = RunWorker(Job(c.mode, server.port(), c.lastarticle), c.answer);
+    WorkerRun run = RunWorker(PassJob(c.mode, server.port(), c.lastarticle), c.answer);
     std::optional<std::int64_t> first;
     for (const std::string& command : server.commands()) {
       if (!first && (command.rfind("ARTICLE ", 0) == 0 || command.rfind("HDR subject ", 0) == 0)) {
@@ -188,7 +100,7 @@ TEST(RetrievalPassTest, MatchingArticlesArriveInOrderWithTheirSubjectNumber) {
   server.AddArticle(17, *hsub, "second");
   server.FillWithNoise();
   server.Start();
-  WorkerRun run = RunWorker(Job(RetrievalMode::kGet, server.port(), "9"));
+  WorkerRun run = RunWorker(PassJob(RetrievalMode::kGet, server.port(), "9"));
   auto found = run.Of<worker::NewArticle>();
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].matches, 1);
@@ -209,7 +121,7 @@ TEST(RetrievalPassTest, MatchingArticlesArriveInOrderWithTheirSubjectNumber) {
   EXPECT_EQ(run.LastArticle(), 20);
 
   // The check pass counts the same two from the subjects alone.
-  WorkerRun check = RunWorker(Job(RetrievalMode::kCheck, server.port(), "9"));
+  WorkerRun check = RunWorker(PassJob(RetrievalMode::kCheck, server.port(), "9"));
   EXPECT_EQ(check.Finished()->matches, 2);
   EXPECT_TRUE(check.Logged("2 waiting messages"));
 }
@@ -221,7 +133,7 @@ TEST(RetrievalPassTest, CancelWhileWaitingForAnArticleKeepsTheLastOneExamined) {
   server.Start();
   // Article 4499 has been examined (its progress report is out) and the
   // server holds back 4500 when the user cancels.
-  WorkerRun run = RunWorker(Job(RetrievalMode::kGet, server.port(), "4100"), -1,
+  WorkerRun run = RunWorker(PassJob(RetrievalMode::kGet, server.port(), "4100"), -1,
                             [](TNNTPThread& worker, const WorkerMessage& m) {
                               const auto* progress = std::get_if<worker::Progress>(&m);
                               if (progress && progress->text == "398 of 902") worker.Cancel();
@@ -238,7 +150,7 @@ TEST(RetrievalPassTest, CancelIsNeverLostAndAlwaysEndsTheWorker) {
   server.FillWithNoise();
   server.Start();
   // While the article-count question waits for its answer.
-  WorkerRun asked = RunWorker(Job(RetrievalMode::kGet, server.port(), ""), -1,
+  WorkerRun asked = RunWorker(PassJob(RetrievalMode::kGet, server.port(), ""), -1,
                         [](TNNTPThread& worker, const WorkerMessage& m) {
                           if (std::holds_alternative<worker::ArticleCountQuestion>(m)) worker.Cancel();
                         });
@@ -248,7 +160,7 @@ TEST(RetrievalPassTest, CancelIsNeverLostAndAlwaysEndsTheWorker) {
   WorkerQueue queue;
   const auto connections_before = server.commands().size();
   {
-    TNNTPThread worker(Job(RetrievalMode::kGet, server.port(), "10"), &queue);
+    TNNTPThread worker(PassJob(RetrievalMode::kGet, server.port(), "10"), &queue);
     worker.Cancel();
     worker.Start();
     std::optional<WorkerMessage> m;
@@ -260,7 +172,7 @@ TEST(RetrievalPassTest, CancelIsNeverLostAndAlwaysEndsTheWorker) {
 }
 
 TEST(RetrievalPassTest, EarlyEndsStillEndTheWorker) {
-  RetrievalJob job = Job(RetrievalMode::kGet, 1, "5");
+  RetrievalJob job = PassJob(RetrievalMode::kGet, 1, "5");
   job.proxy_name = "gone";
   job.proxy.reset();
   WorkerRun run = RunWorker(job);
@@ -273,7 +185,7 @@ TEST(RetrievalPassTest, EarlyEndsStillEndTheWorker) {
   EXPECT_FALSE(run.LastArticle().has_value());
   EXPECT_TRUE(std::holds_alternative<worker::WorkerEnded>(run.messages.back()));
 
-  RetrievalJob no_host = Job(RetrievalMode::kCheck, 1, "5");
+  RetrievalJob no_host = PassJob(RetrievalMode::kCheck, 1, "5");
   no_host.account.SetValue("host", "");
   EXPECT_EQ(RunWorker(no_host).Of<worker::MessageRequest>().at(0).text, "No NNTP server defined!    ");
 }
@@ -286,14 +198,14 @@ TEST(RetrievalPassTest, DroppedConnectionEndsThePassBeforeTheArticleAndLosesNoth
   server.FillWithNoise();
   server.DropInside(4003);
   server.Start();
-  WorkerRun first = RunWorker(Job(RetrievalMode::kGet, server.port(), "3999"));
+  WorkerRun first = RunWorker(PassJob(RetrievalMode::kGet, server.port(), "3999"));
   ASSERT_EQ(first.Of<worker::NewArticle>().size(), 1u);
   EXPECT_EQ(first.LastArticle(), 4002) << "4003 was not examined";
   EXPECT_EQ(first.Of<worker::Error>().size(), 1u) << "the user learns the pass ended early";
   EXPECT_EQ(first.Of<worker::SaveRequest>().size(), 1u);
 
   // The next pass goes on from there and never fetches the stored match again.
-  WorkerRun second = RunWorker(Job(RetrievalMode::kGet, server.port(), std::to_string(*first.LastArticle())));
+  WorkerRun second = RunWorker(PassJob(RetrievalMode::kGet, server.port(), std::to_string(*first.LastArticle())));
   EXPECT_EQ(second.LastArticle(), 4010);
   EXPECT_TRUE(second.Of<worker::NewArticle>().empty());
   EXPECT_EQ(server.ArticleRequests(4001), 1);
@@ -305,7 +217,7 @@ TEST(RetrievalPassTest, GoneAndOversizedArticlesAreSkippedWithALogLine) {
   server.AddArticle(2, "big", std::string(9000, 'x'));
   server.AddArticle(5, "small");  // 1, 3, 4 and 6 are gone (423)
   server.Start();
-  RetrievalJob job = Job(RetrievalMode::kGet, server.port(), "0");
+  RetrievalJob job = PassJob(RetrievalMode::kGet, server.port(), "0");
   job.session.max_article = 4096;
   WorkerRun run = RunWorker(job);
   EXPECT_EQ(ArticlesAsked(server), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
@@ -324,13 +236,13 @@ TEST(RetrievalPassTest, RefusedConnectionIsAnErrorOnlyForGet) {
     probe.Start();
     port = probe.port();
   }
-  WorkerRun get = RunWorker(Job(RetrievalMode::kGet, port, ""));
+  WorkerRun get = RunWorker(PassJob(RetrievalMode::kGet, port, ""));
   EXPECT_EQ(get.Of<worker::Error>().size(), 1u);
   EXPECT_EQ(get.LastArticle(), 0) << "a first pass that never reached the group";
-  WorkerRun check = RunWorker(Job(RetrievalMode::kCheck, port, "7"));
+  WorkerRun check = RunWorker(PassJob(RetrievalMode::kCheck, port, "7"));
   EXPECT_TRUE(check.Of<worker::Error>().empty());
   EXPECT_FALSE(check.LastArticle().has_value());
-  WorkerRun catch_up = RunWorker(Job(RetrievalMode::kCatchUp, port, "7"));
+  WorkerRun catch_up = RunWorker(PassJob(RetrievalMode::kCatchUp, port, "7"));
   EXPECT_FALSE(catch_up.LastArticle().has_value());
   EXPECT_FALSE(catch_up.Logged("Newsgroup caught up!")) << "it never reached the group";
 }
@@ -343,7 +255,7 @@ TEST(RetrievalPassTest, ATimeOutKeepsWhatWasExamined) {
   server.FillWithNoise();
   server.StallAt(20);
   server.Start();
-  RetrievalJob job = Job(RetrievalMode::kGet, server.port(), "0");
+  RetrievalJob job = PassJob(RetrievalMode::kGet, server.port(), "0");
   job.session.timeout = std::chrono::milliseconds(300);
   WorkerRun run = RunWorker(job);
   EXPECT_EQ(run.Of<worker::NewArticle>().size(), 1u);

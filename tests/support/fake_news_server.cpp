@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 
@@ -15,9 +16,13 @@ FakeNewsServer::FakeNewsServer(std::string group, std::int64_t low, std::int64_t
     : group_(std::move(group)), low_(low), high_(high) {}
 
 FakeNewsServer::~FakeNewsServer() {
+  Stop();
+  if (listen_fd_ >= 0) close(listen_fd_);
+}
+
+void FakeNewsServer::Stop() {
   stop_.store(true);
   if (thread_.joinable()) thread_.join();
-  if (listen_fd_ >= 0) close(listen_fd_);
 }
 
 void FakeNewsServer::AddArticle(std::int64_t number, const std::string& subject, const std::string& body) {
@@ -83,15 +88,39 @@ void FakeNewsServer::Serve() {
 bool FakeNewsServer::SendAll(int fd, const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
-    ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    // A client that stops reading must not hold the server's thread when
+    // the test ends.
+    pollfd writable{fd, POLLOUT, 0};
+    if (poll(&writable, 1, 50) <= 0) {
+      if (stop_.load()) return false;
+      continue;
+    }
+    ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
     if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
   return true;
 }
 
+const std::pair<std::string, std::string>* FakeNewsServer::FindArticle(std::int64_t number) const {
+  auto found = articles_.find(number);
+  if (found == articles_.end() || number < low_ || number > high_) return nullptr;
+  return &found->second;
+}
+
+bool FakeNewsServer::Greet(int fd) { return SendAll(fd, "200 fake news server ready\r\n"); }
+
+std::string FakeNewsServer::ArticleReply(std::int64_t number, const std::string& subject,
+                                         const std::string& body) const {
+  const std::string id = "<" + std::to_string(number) + "@fake.invalid>";
+  return "220 " + std::to_string(number) + " " + id + " article\r\n" +
+         "Path: fake.invalid!not-for-mail\r\nFrom: nobody@fake.invalid\r\nNewsgroups: " + group_ +
+         "\r\nSubject: " + subject + "\r\nMessage-ID: " + id + "\r\n\r\n" + body + "\r\n.\r\n";
+}
+
 void FakeNewsServer::ServeConnection(int fd) {
-  if (!SendAll(fd, "200 fake news server ready\r\n")) return;
+  if (!Greet(fd)) return;
   std::string buffer;
   while (!stop_.load()) {
     std::size_t end;
@@ -151,19 +180,15 @@ bool FakeNewsServer::Answer(int fd, const std::string& command) {
       }
       return false;
     }
-    auto found = articles_.find(number);
-    if (found == articles_.end() || number < low_ || number > high_) return SendAll(fd, "423 no such article\r\n");
-    const std::string id = "<" + std::to_string(number) + "@fake.invalid>";
-    const std::string text = "Path: fake.invalid!not-for-mail\r\nFrom: nobody@fake.invalid\r\nNewsgroups: " + group_ +
-                             "\r\nSubject: " + found->second.first + "\r\nMessage-ID: " + id + "\r\n\r\n" +
-                             found->second.second + "\r\n";
-    const std::string status = "220 " + std::to_string(number) + " " + id + " article\r\n";
+    const auto* found = FindArticle(number);
+    if (!found) return SendAll(fd, "423 no such article\r\n");
+    const std::string reply = ArticleReply(number, found->first, found->second);
     if (number == drop_inside_) {
       drop_inside_ = -1;
-      SendAll(fd, status + text.substr(0, text.size() / 2));
+      SendAll(fd, reply.substr(0, reply.size() / 2));
       return false;
     }
-    return SendAll(fd, status + text + ".\r\n");
+    return SendAll(fd, reply);
   }
   return SendAll(fd, "500 unknown command\r\n");
 }

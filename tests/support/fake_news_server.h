@@ -4,7 +4,8 @@
 // that exist or not, a connection that drops in the middle of an article,
 // an article that is never answered (to cancel a pass while it waits).
 // It speaks the reader commands the retrieval passes send and records them.
-// Connections are served one after another on a thread of its own.
+// Connections are served one after another on a thread of its own. A
+// derived server (hostile_news_server.h) may greet and answer otherwise.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace fhr::test {
 class FakeNewsServer {
  public:
   FakeNewsServer(std::string group, std::int64_t low, std::int64_t high);
-  ~FakeNewsServer();
+  virtual ~FakeNewsServer();
   FakeNewsServer(const FakeNewsServer&) = delete;
   FakeNewsServer& operator=(const FakeNewsServer&) = delete;
 
@@ -44,11 +45,28 @@ class FakeNewsServer {
   // How often "ARTICLE number" was received.
   int ArticleRequests(std::int64_t number) const;
 
+ protected:
+  // The first words of a connection; false ends the connection.
+  virtual bool Greet(int fd);
+  // Answers one command; false ends the connection.
+  virtual bool Answer(int fd, const std::string& command);
+  // Sends all of `bytes`, waiting as long as the client reads; false when
+  // the client has gone or the server stops.
+  bool SendAll(int fd, const std::string& bytes);
+  // The whole reply to "ARTICLE number" for an article that exists: the
+  // 220 line, the article and the terminating line.
+  std::string ArticleReply(std::int64_t number, const std::string& subject, const std::string& body) const;
+  // Ends the serving thread; a derived server calls it in its destructor,
+  // before its own members go.
+  void Stop();
+  bool stopping() const { return stop_.load(); }
+  const std::string& group() const { return group_; }
+  // The subject and body of an article in low..high, or nothing.
+  const std::pair<std::string, std::string>* FindArticle(std::int64_t number) const;
+
  private:
   void Serve();
   void ServeConnection(int fd);
-  bool Answer(int fd, const std::string& command);
-  bool SendAll(int fd, const std::string& bytes);
 
   std::string group_;
   std::int64_t low_, high_;
