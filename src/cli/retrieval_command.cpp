@@ -170,6 +170,7 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
 
   // Success is told only once the save has happened.
   if (db->Changed() && !db->SaveDatabase()) {
+    db->SetChanged(false);  // what the message says holds: no later write
     return Fail(ctx, "I couldn't save the database: nothing this pass did after its last save is kept, and the "
                      "next pass starts again from there");
   }
