@@ -2,6 +2,12 @@
 // it, for N = 100, 1,000 and 10,000, and prints the cost per message at each
 // N as a ratio to N = 100. Storing one message must not cost more as the
 // inbox grows (the goal is a ratio of at most 2 at 10,000).
+//
+// Then the front ends' path: N matches of a get pass stored as they arrive
+// (each reads its subject line beside the inbox and takes a stamp of its
+// own, all within a few milliseconds, as a server replaying one tagged
+// article sends them), for N = 1,000 and 4,000, with the ratio of the cost
+// per match at 4,000 to that at 1,000 (the goal is at most 2).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,6 +16,7 @@
 #include <string>
 
 #include "core/stringlist.h"
+#include "retrieval/retrieval_results.h"
 #include "storage/fhrdb.h"
 
 namespace {
@@ -54,6 +61,28 @@ double SecondsToStore(int n, const std::string& path, std::size_t* fileSize) {
   return elapsed.count();
 }
 
+// Stores `n` matches of subject line 2000 through the front ends' results,
+// then saves; the seconds taken, or -1 when something failed.
+double SecondsToStoreMatches(int n, const std::string& path) {
+  ::unlink(path.c_str());
+  auto db = fhr::OpenMailDatabase(path);
+  fhr::StringList line;
+  line.SetCommaText("subno=2000,active=1,subject=bench nym,esub=0,keyid=0x12345678");
+  if (!db || !db->PutSubjectLine("2000", line) || !db->SaveDatabase()) return -1;
+  fhr::RetrievalResults results("bench", [](const std::string&) { return std::string("bench nym"); }, 1000);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) {
+    fhr::worker::NewArticle article;
+    article.matches = i + 1;
+    article.article_number = 1000 + i;
+    article.lines = MessageLines(i);
+    if (results.Apply(*db, article).empty()) return -1;
+  }
+  if (!db->SaveDatabase()) return -1;
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return elapsed.count();
+}
+
 }  // namespace
 
 int main() {
@@ -74,6 +103,20 @@ int main() {
     const double perMessage = best / n;
     if (n == 100) base = perMessage;
     std::printf("%8d %12.4f %14.1f %10zu %8.2f\n", n, best, perMessage * 1e6, size / 1024, perMessage / base);
+  }
+
+  std::printf("\n%8s %12s %14s %8s\n", "matches", "seconds", "us/match", "ratio");
+  double first = 0;
+  for (const int n : {1000, 4000}) {
+    double best = -1;
+    for (int run = 0; run < 3; ++run) {
+      const double s = SecondsToStoreMatches(n, path);
+      if (s < 0) return 1;
+      if (best < 0 || s < best) best = s;
+    }
+    const double perMatch = best / n;
+    if (n == 1000) first = perMatch;
+    std::printf("%8d %12.4f %14.1f %8.2f\n", n, best, perMatch * 1e6, perMatch / first);
   }
   ::unlink(path.c_str());
   ::rmdir(dir);

@@ -1,8 +1,9 @@
 // fhr-cli get, check and catchup: one retrieval pass over the newsgroup with
 // a news account, its log printed as it runs. get stores every matching
 // article and moves the account's last article; check only counts; catchup
-// moves the last article to the newest one. Ctrl-C cancels the pass without
-// losing what it found.
+// moves the last article to the newest one. Ctrl-C or SIGTERM cancels the
+// pass without losing what it found; a long get pass saves the database as it
+// goes (when the worker asks), so even a kill loses little.
 #include <unistd.h>
 
 #include <atomic>
@@ -153,6 +154,15 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
                        outcome.last_article = finished.last_article;
                        outcome.failed = finished.failed;
                      },
+                     [&](const worker::SaveRequest& save) {
+                       // The request at the end of the pass is met by the
+                       // save below, after the pass log has joined. A save
+                       // that fails here has said why; the one at the end
+                       // tries again.
+                       if (!save.last_article || !db->Changed() || !db->SaveDatabase()) return;
+                       ctx.out << "Saved " << results.stored() << " new message" << (results.stored() == 1 ? "" : "s")
+                               << " so far, last article " << *save.last_article << "\n" << std::flush;
+                     },
                      [&](const worker::WorkerEnded&) { ended = true; },
                      [](const auto&) {},
                  },
@@ -160,7 +170,12 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
     }
   }
 
-  const bool saved = !db->Changed() || db->SaveDatabase();
+  // Success is told only once the save has happened.
+  if (db->Changed() && !db->SaveDatabase()) {
+    db->SetChanged(false);  // what the message says holds: no later write
+    return Fail(ctx, "I couldn't save the database: nothing this pass did after its last save is kept, and the "
+                     "next pass starts again from there");
+  }
   std::string summary;
   switch (mode) {
     case RetrievalMode::kGet:
@@ -173,7 +188,8 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
       summary = "caught up";
       break;
   }
-  if (outcome.last_article) summary += ", last article " + std::to_string(*outcome.last_article);
+  // After a match that could not be stored the last article stays put.
+  if (outcome.last_article && !results.failed()) summary += ", last article " + std::to_string(*outcome.last_article);
   if (outcome.canceled) summary += " (canceled)";
   if (outcome.error) {
     summary += " (the server reported an error; see the log above)";
@@ -181,7 +197,7 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
     summary += " (the pass failed; see the log above)";
   }
   ctx.out << summary << "\n";
-  if (results.failed() || !saved) return Fail(ctx, "I couldn't store everything in the database");
+  if (results.failed()) return Fail(ctx, "I couldn't store everything in the database");
   if (outcome.canceled) return 130;
   return outcome.error || outcome.failed ? 1 : 0;
 }

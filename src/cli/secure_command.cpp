@@ -5,6 +5,7 @@
 
 #include "cli/cli_passphrase_prompt.h"
 #include "cli/commands.h"
+#include "core/msgdialog.h"
 #include "storage/fhrdb.h"
 
 namespace fhr::cli {
@@ -25,9 +26,10 @@ int RunSecure(Context& ctx, const std::vector<std::string>& args) {
   CliPassphrasePrompt prompt(ctx);
   prompt.SetQuitSecureMode(verb == "off");
   bool changed = false;
+  std::string notice;
   {
     ScopedPassphrasePrompt installed(&prompt);
-    changed = db->ToggleSecureMode();
+    changed = db->ToggleSecureMode(&notice);
   }
   const bool wanted = verb == "off" ? !db->IsSecure() : db->IsSecure();
   if (!changed || !wanted) {
@@ -39,6 +41,8 @@ int RunSecure(Context& ctx, const std::vector<std::string>& args) {
     db->SetChanged(false);
     return Fail(ctx, "the database could not be saved in its new form; the old file is unchanged");
   }
+  // Told only now: the save could still have failed.
+  if (!notice.empty()) MsgDialog(notice, MsgKind::Information, kMbOk);
   return 0;
 }
 

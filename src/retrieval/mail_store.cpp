@@ -28,6 +28,13 @@ std::string MailStore::NymFor(const std::string& key_id) {
   return nym;
 }
 
+std::chrono::system_clock::time_point MailStore::NextStampTime(const StampInUse& in_use) {
+  std::chrono::system_clock::time_point t = now_();
+  if (last_stamp_time_ && t <= *last_stamp_time_) t = *last_stamp_time_ + std::chrono::milliseconds(1);
+  while (in_use(FormatStamp(t))) t += std::chrono::milliseconds(1);
+  return t;
+}
+
 std::optional<std::string> MailStore::Store(TFHRDB& db, std::int64_t article_number, const StringList& lines) {
   if (!stamps_read_) {
     StringList keys;
@@ -42,12 +49,14 @@ std::optional<std::string> MailStore::Store(TFHRDB& db, std::int64_t article_num
   StringList subject_line;
   if (!subno.empty() && !db.GetSubjectLine(subno, subject_line)) subject_line.Clear();
   const std::string nym = NymFor(subject_line.Value("keyid"));
-  const std::string first = manager.MakeListKey([this](const std::string& stamp) { return stamps_.count(stamp) > 0; },
-                                                now_);
+  const auto in_use = [this](const std::string& stamp) { return stamps_.count(stamp) > 0; };
+  const std::chrono::system_clock::time_point stamp_time = NextStampTime(in_use);
+  const std::string first = manager.MakeListKey(in_use, [stamp_time] { return stamp_time; });
   const std::string key = CompleteListKey(first, article_number, subject_line.Value("subject"), subno, nym);
   for (std::string& field : subject_line) WipeText(field);
   if (!db.WriteMessage(key, message)) return std::nullopt;
   stamps_.insert(StampOf(key));
+  last_stamp_time_ = stamp_time;
   ++stored_;
   return key;
 }

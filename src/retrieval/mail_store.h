@@ -3,6 +3,7 @@
 // storing a matched article in the inbox under its message list key, moving
 // the account's last article, and keeping the pass's lines in the stored
 // news-server log. Runs on the thread that owns the database.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -50,11 +51,17 @@ class MailStore {
 
  private:
   std::string NymFor(const std::string& key_id);
+  // The time of the next arrival stamp: now, but after the last stamp this
+  // store gave, and on a stamp no message has. A burst of matches stored
+  // within one millisecond then walks past each used stamp once in all,
+  // not once per message.
+  std::chrono::system_clock::time_point NextStampTime(const StampInUse& in_use);
 
   NymLookup nyms_;
   Clock now_;
   std::set<std::string> stamps_;
   bool stamps_read_ = false;
+  std::optional<std::chrono::system_clock::time_point> last_stamp_time_;
   std::unordered_map<std::string, std::string> nym_cache_;
   int stored_ = 0;
 };

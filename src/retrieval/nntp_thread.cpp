@@ -6,6 +6,7 @@
 
 #include "core/text_helpers.h"
 #include "articles/msgmans.h"
+#include "retrieval/save_schedule.h"
 #include "subjects/subject_matcher.h"
 
 namespace fhr {
@@ -61,6 +62,9 @@ void TNNTPThread::Start() {
 
 void TNNTPThread::Cancel() {
   canceled_.store(true);
+  // A worker waiting on a full queue goes on to its last messages at once,
+  // and the session's own line on the cancel never waits either.
+  queue_->LiftBound();
   session_->Cancel();
   std::lock_guard<std::mutex> lock(request_mutex_);
   if (pending_request_) pending_request_->Abandon();
@@ -276,6 +280,7 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
     SubjectMatcher matcher(job_.subject_lines);
     const std::size_t window = std::max<std::size_t>(job_.pipeline_window, 1);
     std::int64_t requested = start;
+    SaveSchedule saves(job_.save_every_matches, job_.save_interval);
     while (next <= group.high && !canceled_.load() && session_->connected()) {
       NntpResult request;
       while (requested <= group.high && session_->articles_pending() < window) {
@@ -317,6 +322,7 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
       progress_.Report(MakeProgress(total, processed, matches));
       ++next;
       ++processed;
+      if (saves.Due(matches)) Post(worker::SaveRequest{next - 1});
     }
   }
   session_->Disconnect();

@@ -34,6 +34,11 @@ struct RetrievalJob {
   std::chrono::milliseconds progress_interval{250};
   // ARTICLE requests in flight at once in the get pass.
   std::size_t pipeline_window = 32;
+  // While a get pass stores matches, the front end saves the database (and
+  // the last article examined with it) after this many matches or this long,
+  // whichever comes first.
+  int save_every_matches = 500;
+  std::chrono::milliseconds save_interval{std::chrono::seconds(30)};
   // Where time-outs are recorded ("savetimeouts"); empty: nowhere.
   std::string settings_file;
   std::string data_dir;

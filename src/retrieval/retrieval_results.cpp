@@ -14,15 +14,21 @@ std::string RetrievalResults::Apply(TFHRDB& db, const WorkerMessage& message) {
                    written = stored.has_value();
                    key = stored.value_or("");
                  },
-                 [&](const worker::RunFinished& finished) {
-                   if (finished.last_article) written = ApplyLastArticle(db, account_name_, *finished.last_article);
-                 },
+                 [&](const worker::RunFinished& finished) { written = MoveLastArticle(db, finished.last_article); },
+                 [&](const worker::SaveRequest& save) { written = MoveLastArticle(db, save.last_article); },
                  [&](const worker::WorkerEnded& ended) { written = StorePassLog(db, ended.pass_log, loglines_); },
                  [](const auto&) {},
              },
              message);
   if (!written) failed_ = true;
   return key;
+}
+
+bool RetrievalResults::MoveLastArticle(TFHRDB& db, std::optional<std::int64_t> last) {
+  // After a match that could not be stored the last article stays where it
+  // was, so the next pass fetches that match again.
+  if (!last || failed_) return true;
+  return ApplyLastArticle(db, account_name_, *last);
 }
 
 }  // namespace fhr

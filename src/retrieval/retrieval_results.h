@@ -1,8 +1,12 @@
 #pragma once
 // The part of a front end's reaction to the retrieval worker that changes
 // stored data, shared by both front ends: each new article is stored, the
-// account's last article moves when the run finishes, and the pass log joins
-// the stored log when the worker ends. The front end shows the rest.
+// account's last article moves at each save request that carries one and
+// when the run finishes, and the pass log joins the stored log when the
+// worker ends. The front end shows the rest, and saves the database on
+// each save request.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "retrieval/mail_store.h"
@@ -19,7 +23,7 @@ class RetrievalResults {
   RetrievalResults(std::string account_name, NymLookup nyms, int loglines);
 
   // Applies `message` to `db` when it is one that changes stored data (1128,
-  // 1134, 1154); other messages are left alone. Returns the stored message's
+  // 1134, 1152, 1154); other messages are left alone. Returns the stored message's
   // key for 1128, "" otherwise.
   std::string Apply(TFHRDB& db, const WorkerMessage& message);
 
@@ -29,6 +33,8 @@ class RetrievalResults {
   bool failed() const { return failed_; }
 
  private:
+  bool MoveLastArticle(TFHRDB& db, std::optional<std::int64_t> last);
+
   std::string account_name_;
   MailStore store_;
   int loglines_;

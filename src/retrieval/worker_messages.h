@@ -6,6 +6,7 @@
 // reply channel on which the worker waits for the answer or for cancel.
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -99,9 +100,15 @@ struct ArticleCountQuestion {
   std::int64_t available = 0;
   std::shared_ptr<ReplyChannel> reply;
 };
-// 1152: the pass stored at least one article; the database should be saved.
+// 1152: the database should be saved. At the end of a get pass that stored
+// at least one article `last_article` is empty (run finished moves it).
+// While a pass stores many, it is the last article examined so far: every
+// article up to it has been examined and its match, if any, sent before this
+// request, so the front end moves the account's last article there and
+// saves, and a kill after the save loses no mail and little work.
 struct SaveRequest {
   static constexpr int kNumber = 1152;
+  std::optional<std::int64_t> last_article;
 };
 // 1154: always the last message of a worker, with the lines the pass logged
 // for the stored "log".
@@ -126,19 +133,39 @@ template <typename... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // A thread-safe first-in first-out queue. Nothing is ever dropped: a message
-// posted is taken exactly once, in the order posted.
+// posted is taken exactly once, in the order posted. It holds a bounded
+// number of messages: a worker that finds it full waits until the front end
+// takes one, so a server that sends matches faster than they can be stored
+// fills neither memory nor the time a cancel takes to be answered.
 class WorkerQueue {
  public:
+  // Messages that may wait before Post waits.
+  static constexpr std::size_t kDefaultCapacity = 64;
+
+  explicit WorkerQueue(std::size_t capacity = kDefaultCapacity);
+
+  // Adds the message, waiting while the queue is full and bounded.
   void Post(WorkerMessage message);
+  // From now on Post never waits, and a Post waiting now goes on at once.
+  // A cancel lifts the bound: the worker's last messages then get through
+  // at once, even when nobody drains the queue any more.
+  void LiftBound();
   // The oldest message, without waiting.
   std::optional<WorkerMessage> TryTake();
   // The oldest message, waiting at most `timeout` for one.
   std::optional<WorkerMessage> Take(std::chrono::milliseconds timeout);
+  // Messages waiting now.
+  std::size_t size() const;
 
  private:
-  std::mutex mutex_;
+  WorkerMessage TakeFront();
+
+  const std::size_t capacity_;
+  mutable std::mutex mutex_;
   std::condition_variable posted_;
+  std::condition_variable taken_;
   std::deque<WorkerMessage> messages_;
+  bool bounded_ = true;
 };
 
 }  // namespace fhr

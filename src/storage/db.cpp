@@ -86,13 +86,20 @@ void TDB::StorePendingChain() {
   }
 }
 
-bool TDB::PrepareChain(const std::vector<std::string>& folders) {
+bool TDB::PrepareChain(const std::vector<std::string>& folders, const std::string& target) {
   std::size_t kept = 0;
   while (kept < folders.size() && kept + 1 < chain_.size() &&
          SameNameIgnoringCase(chain_[kept + 1]->Name(), folders[kept])) {
     ++kept;
   }
-  if (chain_.size() > kept + 1) {
+  // A loaded folder below the one asked for may stay loaded (and pending)
+  // when the operation touches another of its siblings: a record beside
+  // the inbox is read or written without storing and reloading the inbox.
+  // Its parent's entry for it is out of date until it is stored, so an
+  // operation on that entry itself stores it first.
+  const bool keepBelow = kept == folders.size() && chain_.size() > kept + 1 && !target.empty() &&
+                         !SameNameIgnoringCase(chain_[kept + 1]->Name(), target);
+  if (chain_.size() > kept + 1 && !keepBelow) {
     StorePendingChain();
     if (manager_->Error() != kDbNoError) return false;
     chain_.resize(kept + 1);
@@ -106,13 +113,14 @@ bool TDB::PrepareChain(const std::vector<std::string>& folders) {
 }
 
 template <typename Op>
-bool TDB::Walk(const std::string& key, bool changes, Op op) {
+bool TDB::Walk(const std::string& key, bool changes, bool keepBeside, Op op) {
   if (!Ready()) return false;
   std::vector<std::string> names;
   if (!SplitDbKey(key, &names)) {
     manager_->SetError(kDbBadKey);
-  } else if (PrepareChain(std::vector<std::string>(names.begin(), names.end() - 1))) {
-    op(*chain_.back(), names.back());
+  } else {
+    const std::vector<std::string> folders(names.begin(), names.end() - 1);
+    if (PrepareChain(folders, keepBeside ? names.back() : std::string())) op(*chain_[folders.size()], names.back());
   }
   if (changes) changed_ = true;
   return Finish();
@@ -120,13 +128,13 @@ bool TDB::Walk(const std::string& key, bool changes, Op op) {
 
 bool TDB::ReadBuffer(const std::string& key, TDBbuffer& buffer) {
   buffer.Clear();
-  return Walk(key, false, [&](TDBindex& folder, const std::string& name) {
+  return Walk(key, false, true, [&](TDBindex& folder, const std::string& name) {
     if (folder.StoredLength(name) > 0) folder.ReadRecord(name, buffer);
   });
 }
 
 bool TDB::WriteBuffer(const std::string& key, const TDBbuffer* buffer, bool storeIndex) {
-  return Walk(key, true, [&](TDBindex& folder, const std::string& name) {
+  return Walk(key, true, true, [&](TDBindex& folder, const std::string& name) {
     folder.WriteRecord(name, buffer, false);
     if (storeIndex) folder.MarkPending();
   });
@@ -135,7 +143,8 @@ bool TDB::WriteBuffer(const std::string& key, const TDBbuffer* buffer, bool stor
 bool TDB::DeleteRecord(const std::string& key) { return WriteBuffer(key, nullptr, true); }
 
 bool TDB::RenameRecord(const std::string& key, const std::string& newName) {
-  return Walk(key, true, [&](TDBindex& folder, const std::string& name) {
+  // Not beside a loaded folder: the new name could be that folder's.
+  return Walk(key, true, false, [&](TDBindex& folder, const std::string& name) {
     folder.RenameChild(name, newName, false);
     if (manager_->Error() == kDbNoError) folder.MarkPending();
   });
@@ -157,7 +166,7 @@ bool TDB::WriteStrings(const std::string& key, const StringList* list) {
 
 TDB::EntryKind TDB::KindOf(const std::string& key) {
   EntryKind kind = EntryKind::kMissing;
-  Walk(key, false, [&](TDBindex& folder, const std::string& name) {
+  Walk(key, false, true, [&](TDBindex& folder, const std::string& name) {
     const int i = folder.IndexOf(name);
     if (i < 0) return;
     kind = folder.IsFolder(static_cast<std::size_t>(i)) ? EntryKind::kFolder : EntryKind::kRecord;

@@ -110,14 +110,17 @@ class TDB {
   void SetLastException(std::string text) { lastException_ = std::move(text); }
 
  private:
+  // Runs `op` on the key's folder and last name. With `keepBeside` a folder
+  // loaded below that folder stays loaded unless `op` names it.
   template <typename Op>
-  bool Walk(const std::string& key, bool changes, Op op);
+  bool Walk(const std::string& key, bool changes, bool keepBeside, Op op);
   bool Ready();
   bool Finish();
-  // Makes chain_ hold the root and then exactly `folders`, reusing the
-  // folders already loaded on that path and storing the pending ones that
-  // are left.
-  bool PrepareChain(const std::vector<std::string>& folders);
+  // Makes chain_ hold the root and then `folders`, reusing the folders
+  // already loaded on that path and storing the pending ones that are left.
+  // Folders loaded below `folders` stay when `target` (the name the caller
+  // acts on in the last folder; empty: none) is not one of them.
+  bool PrepareChain(const std::vector<std::string>& folders, const std::string& target = {});
   void StorePendingChain();
 
   std::string fileName_;

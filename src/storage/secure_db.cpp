@@ -257,10 +257,18 @@ bool TSecureDB::SaveEncrypted() {
   return error.empty() || SaveFailed(error);
 }
 
-bool TSecureDB::ToggleSecureMode() {
+void TSecureDB::Announce(const std::string& text, std::string* notice) {
+  if (notice) {
+    *notice = text;
+  } else {
+    MsgDialog(text, MsgKind::Information, kMbOk);
+  }
+}
+
+bool TSecureDB::ToggleSecureMode(std::string* notice) {
   if (IsSecure()) {
     bool quit = false;
-    if (!ToggleOff(&quit)) return false;
+    if (!ToggleOff(&quit, notice)) return false;
     if (quit) return true;
     WaitProcessing(100);
   }
@@ -269,12 +277,12 @@ bool TSecureDB::ToggleSecureMode() {
   if (!MakeSecureStream(dialog.Accepted())) return false;
   SetChanged(true);
   WaitProcessing(100);
-  MsgDialog("Secure Mode is set!    ", MsgKind::Information, kMbOk);
+  Announce("Secure Mode is set!    ", notice);
   SetDbSetting("securemode", "1");
   return true;
 }
 
-bool TSecureDB::ToggleOff(bool* quit) {
+bool TSecureDB::ToggleOff(bool* quit, std::string* notice) {
   std::string current;
   if (!PassphraseFromStream(&current)) return false;
   TDBSecModeDlg dialog(SecModeDlgMode::kPermission, std::move(current));
@@ -283,7 +291,7 @@ bool TSecureDB::ToggleOff(bool* quit) {
     DropSecureStream();
     SetChanged(true);
     WaitProcessing(50);
-    MsgDialog("Secure Mode is canceled!   ", MsgKind::Information, kMbOk);
+    Announce("Secure Mode is canceled!   ", notice);
     SetDbSetting("securemode", "0");
     *quit = true;
     return true;

@@ -64,8 +64,10 @@ class TSecureDB : public TDB {
 
   // The dialogs of switching secure mode on, changing its passphrase (after
   // the current one is given) or switching it off. True when something
-  // changed; the file takes its new form at the next SaveDatabase.
-  bool ToggleSecureMode();
+  // changed; the file takes its new form at the next SaveDatabase. The
+  // notice of the change ("Secure Mode is set!") is shown at once, or, with
+  // `notice`, left there for the caller to show once the save has happened.
+  bool ToggleSecureMode(std::string* notice = nullptr);
 
   // The record "settings": name=value lines.
   bool ReadDbSettings(StringList& list);
@@ -112,7 +114,8 @@ class TSecureDB : public TDB {
   bool PassphraseFromStream(std::string* passphrase);
   bool MakeSecureStream(std::string& passphrase);
   void DropSecureStream();
-  bool ToggleOff(bool* quit);
+  bool ToggleOff(bool* quit, std::string* notice);
+  static void Announce(const std::string& text, std::string* notice);
   // Removes the plain copy a secure save keeps aside until it is erased;
   // true when none is left.
   bool ClearPlainAside();

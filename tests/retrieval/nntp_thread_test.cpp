@@ -3,11 +3,14 @@
 // account's last article, and that it never loses a message or blocks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "subjects/esub.h"
 #include "subjects/hsub.h"
 #include "retrieval/nntp_thread.h"
+#include "retrieval/save_schedule.h"
 #include "support/fake_news_server.h"
 #include "support/worker_run.h"
 
@@ -169,6 +172,135 @@ TEST(RetrievalPassTest, CancelIsNeverLostAndAlwaysEndsTheWorker) {
     ASSERT_TRUE(m.has_value()) << "worker ended is always sent";
   }
   EXPECT_EQ(server.commands().size(), connections_before);
+}
+
+// A server that replays one tagged article thousands of times: the worker
+// waits for the front end instead of queueing every match, and a cancel
+// reaches it at once however full the queue is; nothing is dropped.
+TEST(RetrievalPassTest, ReplayedMatchesWaitForTheFrontEndAndACancelStopsThemAtOnce) {
+  constexpr std::int64_t kReplays = 5000;
+  test::FakeNewsServer server(kGroup, 1, kReplays);
+  auto esub = MakeEncryptedSubject("nym subject", "nym pass");
+  ASSERT_TRUE(esub);
+  for (std::int64_t n = 1; n <= kReplays; ++n) server.AddArticle(n, *esub, "again");
+  server.Start();
+  WorkerQueue queue;
+  TNNTPThread worker(PassJob(RetrievalMode::kGet, server.port(), "0"), &queue);
+  worker.Start();
+  // Nobody drains: the queue fills and stays at its bound.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (queue.size() < WorkerQueue::kDefaultCapacity && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(queue.size(), WorkerQueue::kDefaultCapacity);
+  EXPECT_FALSE(worker.ended());
+
+  const auto canceled = std::chrono::steady_clock::now();
+  worker.Cancel();
+  while (!worker.ended() && std::chrono::steady_clock::now() - canceled < std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(worker.ended());
+  EXPECT_LT(std::chrono::steady_clock::now() - canceled, std::chrono::seconds(1));
+
+  // Every match posted arrives, in order, and the last article covers them.
+  std::vector<std::int64_t> stored;
+  std::optional<std::int64_t> last_article;
+  bool ended = false;
+  while (std::optional<WorkerMessage> m = queue.TryTake()) {
+    if (const auto* article = std::get_if<worker::NewArticle>(&*m)) stored.push_back(article->article_number);
+    if (const auto* finished = std::get_if<worker::RunFinished>(&*m)) last_article = finished->last_article;
+    ended = std::holds_alternative<worker::WorkerEnded>(*m);
+  }
+  EXPECT_TRUE(ended) << "worker ended comes last";
+  ASSERT_FALSE(stored.empty());
+  for (std::size_t i = 0; i < stored.size(); ++i) ASSERT_EQ(stored[i], static_cast<std::int64_t>(i) + 1);
+  EXPECT_EQ(last_article, stored.back());
+  EXPECT_LT(stored.back(), kReplays);
+}
+
+TEST(RetrievalPassTest, ALongPassAsksForSavesEachCoveringTheMatchesBeforeIt) {
+  test::FakeNewsServer server(kGroup, 1, 100);
+  auto hsub = MakeHashedSubject("hsub secret");
+  ASSERT_TRUE(hsub);
+  for (std::int64_t n = 3; n <= 100; n += 3) server.AddArticle(n, *hsub, "mine");  // 33 matches
+  server.FillWithNoise();
+  server.Start();
+  RetrievalJob job = PassJob(RetrievalMode::kGet, server.port(), "0");
+  job.save_every_matches = 10;
+  WorkerRun run = RunWorker(job);
+  std::vector<std::int64_t> saves;
+  std::int64_t last_match = 0;
+  for (const WorkerMessage& m : run.messages) {
+    if (const auto* article = std::get_if<worker::NewArticle>(&m)) {
+      if (!saves.empty()) {
+        EXPECT_GT(article->article_number, saves.back()) << "a match after a save is beyond it";
+      }
+      last_match = article->article_number;
+    }
+    if (const auto* save = std::get_if<worker::SaveRequest>(&m); save && save->last_article) {
+      EXPECT_GE(*save->last_article, last_match) << "a save covers every match before it";
+      saves.push_back(*save->last_article);
+    }
+  }
+  // After the 10th, 20th and 30th match; the end of the pass asks once more.
+  EXPECT_EQ(saves, (std::vector<std::int64_t>{30, 60, 90}));
+  const auto all = run.Of<worker::SaveRequest>();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_FALSE(all.back().last_article.has_value());
+  EXPECT_EQ(run.LastArticle(), 100);
+}
+
+TEST(SaveScheduleTest, DueAfterEnoughMatchesOrTimeAndOnlyWithAMatchToSave) {
+  auto now = std::chrono::steady_clock::time_point{};
+  SaveSchedule schedule(3, std::chrono::seconds(10), [&] { return now; });
+  const struct {
+    std::chrono::seconds later;
+    int matches;
+    bool due;
+  } steps[] = {
+      {std::chrono::seconds(0), 0, false},   // nothing to save
+      {std::chrono::seconds(1), 2, false},   // two matches, one second
+      {std::chrono::seconds(1), 3, true},    // the third match
+      {std::chrono::seconds(1), 3, false},   // saved already
+      {std::chrono::seconds(20), 3, false},  // long after, but nothing new
+      {std::chrono::seconds(0), 4, true},    // a new match, the interval long over
+      {std::chrono::seconds(9), 5, false},
+      {std::chrono::seconds(1), 5, true},    // ten seconds since the last save
+  };
+  int step = 0;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(step++);
+    now += s.later;
+    EXPECT_EQ(schedule.Due(s.matches), s.due);
+  }
+}
+
+TEST(WorkerQueueTest, AFullQueueHoldsThePosterUntilATakeOrTheBoundIsLifted) {
+  WorkerQueue queue(2);
+  queue.Post(worker::StatusText{"1"});
+  queue.Post(worker::StatusText{"2"});
+  std::atomic<int> posted{0};
+  std::thread poster([&] {
+    for (int i = 3; i <= 6; ++i) {
+      queue.Post(worker::StatusText{std::to_string(i)});
+      ++posted;
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(posted.load(), 0) << "the third waits";
+  ASSERT_TRUE(queue.TryTake());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (posted.load() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(posted.load(), 1) << "one taken, one more in";
+  queue.LiftBound();
+  poster.join();
+  EXPECT_EQ(queue.size(), 5u);
+  std::vector<std::string> texts;
+  while (auto m = queue.TryTake()) texts.push_back(std::get<worker::StatusText>(*m).text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"2", "3", "4", "5", "6"}));
 }
 
 TEST(RetrievalPassTest, EarlyEndsStillEndTheWorker) {

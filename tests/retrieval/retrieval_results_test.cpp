@@ -3,7 +3,9 @@
 // article written back into the account as it is now, the log merged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 
 #include "retrieval/article_count.h"
 #include "articles/msgmans.h"
@@ -107,6 +109,64 @@ TEST_F(RetrievalResultsTest, OnlyTheLastArticleIsWrittenBackIntoTheCurrentRecord
   ASSERT_TRUE(db_->ReadHosts(hosts));
   EXPECT_TRUE(hosts.empty());
   EXPECT_FALSE(results.failed());
+}
+
+TEST_F(RetrievalResultsTest, ASaveRequestDuringThePassMovesTheLastArticleTheEndOneDoesNot) {
+  StringList account;
+  account.SetCommaText("key=news,host=old.example,port=119,lastarticle=10");
+  ASSERT_TRUE(db_->PutHost("news", account));
+  RetrievalResults results("news", {}, 1000);
+  results.Apply(*db_, Article(11, "2000"));
+  results.Apply(*db_, worker::SaveRequest{11});
+  StringList now;
+  ASSERT_TRUE(db_->GetHost("news", now));
+  EXPECT_EQ(now.Value("lastarticle"), "11");
+  results.Apply(*db_, worker::SaveRequest{});
+  ASSERT_TRUE(db_->GetHost("news", now));
+  EXPECT_EQ(now.Value("lastarticle"), "11");
+  EXPECT_FALSE(results.failed());
+}
+
+// Storing a match must not cost more as the inbox grows: a pass that stores
+// thousands (a server replaying one tagged article) took minutes, and a
+// cancel waited for all of it. Each store read the subject line beside the
+// inbox, which stored the whole inbox folder and loaded it again, and all
+// matches arriving within one millisecond walked past every stamp given
+// before them.
+TEST_F(RetrievalResultsTest, StoringAMatchCostsTheSameAtAnyInboxSize) {
+  // A fixed clock: every match arrives in the same millisecond.
+  auto fixed = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)); };
+  MailStore store({}, fixed);
+  constexpr int kMatches = 4000;
+  constexpr int kChunk = 500;
+  // The fastest single store among the first matches and among the last:
+  // the minimum is what the work costs, whatever else the machine does.
+  auto fastest_first = std::chrono::nanoseconds::max();
+  auto fastest_last = std::chrono::nanoseconds::max();
+  std::optional<std::int32_t> inbox_block;
+  for (int i = 0; i < kMatches; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(store.Store(*db_, 100 + i, Article(100 + i, i % 2 ? "2000" : "2001").lines));
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (i < kChunk) fastest_first = std::min(fastest_first, took);
+    if (i >= kMatches - kChunk) fastest_last = std::min(fastest_last, took);
+    // The inbox's index block is written once at the save, not per store.
+    TDBindex* inbox = db_->IndexAt(1);
+    ASSERT_NE(inbox, nullptr);
+    if (!inbox_block) inbox_block = inbox->BlockPosition();
+    ASSERT_EQ(inbox->BlockPosition(), *inbox_block) << "the inbox was stored again at match " << i;
+  }
+  EXPECT_LT(fastest_last, fastest_first * 4) << "first " << fastest_first.count() << " ns, last "
+                                             << fastest_last.count() << " ns";
+  ASSERT_TRUE(db_->SaveDatabase());
+  auto again = OpenMailDatabase(dir_.file("fhr.db"));
+  ASSERT_TRUE(again);
+  StringList keys;
+  ASSERT_TRUE(again->ListInbox(keys));
+  ASSERT_EQ(keys.size(), static_cast<std::size_t>(kMatches));
+  std::set<std::string> stamps;
+  for (const std::string& key : keys) stamps.insert(StampOf(key));
+  EXPECT_EQ(stamps.size(), keys.size()) << "every stamp is one of its own";
 }
 
 TEST_F(RetrievalResultsTest, ThePassLogJoinsTheStoredLogTrimmed) {

@@ -373,5 +373,51 @@ TEST(DbFile, LazyFolderStoringWritesTheSameFileAsStoringAtOnce) {
   EXPECT_EQ(lazy->Image(), eager->Image());
 }
 
+// Records beside a loaded folder (the hosts and subjects beside the inbox)
+// are read and written without storing and reloading that folder; whatever
+// names the folder itself, or may take its name, stores it first.
+TEST(DbFile, RecordsBesideALoadedFolderLeaveItLoadedAndEveryRecordSurvives) {
+  test::ScriptedMsgDialog dialogs;
+  test::TempDir dir;
+  const std::string path = dir.file("fhr.db");
+  TDB db(path);
+  db.Open();
+  ASSERT_EQ(db.OpenError(), 0);
+  ASSERT_TRUE(Write(db, "hosts", "before"));
+  ASSERT_TRUE(Write(db, "inbox" + kFF + "m0", "0"));
+  TDBindex* inbox = db.IndexAt(1);
+  ASSERT_NE(inbox, nullptr);
+  for (int i = 1; i < 20; ++i) {
+    ASSERT_EQ(ReadText(db, "hosts"), i == 1 ? "before" : "host " + std::to_string(i - 1));
+    ASSERT_TRUE(Write(db, "hosts", "host " + std::to_string(i)));
+    EXPECT_EQ(db.KindOf("hosts"), TDB::EntryKind::kRecord);
+    ASSERT_TRUE(Write(db, "inbox" + kFF + "m" + std::to_string(i), std::to_string(i)));
+    ASSERT_EQ(db.IndexAt(1), inbox);
+    EXPECT_TRUE(inbox->Pending());
+    EXPECT_EQ(inbox->BlockPosition(), -1) << "never stored between the writes";
+  }
+  // The new folder is not in its parent's names until stored: renaming a
+  // record beside it to its name is refused, not a second "inbox".
+  EXPECT_FALSE(db.RenameRecord("hosts", "INBOX"));
+  EXPECT_EQ(db.KindOf("inbox"), TDB::EntryKind::kFolder);
+  StringList names;
+  ASSERT_TRUE(db.ReadStrings("inbox", names));
+  EXPECT_EQ(names.size(), 20u) << "reading the folder by its name sees every write";
+  ASSERT_TRUE(Write(db, "inbox" + kFF + "m20", "20"));
+  ASSERT_TRUE(db.SaveToFile(""));
+
+  TDB again(path);
+  again.Open();
+  ASSERT_EQ(again.OpenError(), 0);
+  std::vector<std::string> root;
+  ASSERT_TRUE(again.ListFolder("", &root));
+  EXPECT_EQ(root, (std::vector<std::string>{"hosts", "inbox"}));
+  EXPECT_EQ(ReadText(again, "hosts"), "host 19");
+  std::vector<std::string> messages;
+  ASSERT_TRUE(again.ListFolder("inbox", &messages));
+  ASSERT_EQ(messages.size(), 21u);
+  for (int i = 0; i <= 20; ++i) EXPECT_EQ(ReadText(again, "inbox" + kFF + "m" + std::to_string(i)), std::to_string(i));
+}
+
 }  // namespace
 }  // namespace fhr

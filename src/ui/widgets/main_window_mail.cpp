@@ -239,7 +239,16 @@ void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
                    const long long answer = AskArticleCount(this, question.available);
                    if (question.reply) question.reply->Answer(answer);
                  },
-                 [&](const worker::SaveRequest&) { SaveDatabaseCommand(); },
+                 [&](const worker::SaveRequest& save) {
+                   // A save while the pass runs keeps its mail and its last
+                   // article safe from a kill in either mode; the one at its
+                   // end is the Save database command.
+                   if (save.last_article && !db_->IsSecure()) {
+                     db_->SaveDatabase();
+                   } else {
+                     SaveDatabaseCommand();
+                   }
+                 },
                  [&](const worker::WorkerEnded&) { ReleasePass(pass); },
              },
              message);

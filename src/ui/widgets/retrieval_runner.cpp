@@ -63,7 +63,11 @@ void RetrievalRunner::Drain() {
   // the messages then wait, in order, until the reaction is over.
   if (draining_) return;
   draining_ = true;
-  while (pass_) {
+  // A worker refills its queue as fast as it is drained when the server
+  // sends matches without pause: each round takes what fits in its time
+  // and leaves the rest to the next, so Stop and close are handled between.
+  const auto deadline = std::chrono::steady_clock::now() + kDrainBudget;
+  while (pass_ && std::chrono::steady_clock::now() < deadline) {
     const int id = pass_->id;
     std::shared_ptr<WorkerQueue> queue = pass_->queue;
     std::optional<WorkerMessage> message = queue->TryTake();

@@ -32,6 +32,9 @@ class RetrievalRunner : public QObject {
   // How long the destructor waits for given-up workers before leaving them
   // to end on their own.
   static constexpr std::chrono::milliseconds kReleaseBound{2000};
+  // How long one round of draining may take before the window handles its
+  // other events (a click on Stop among them).
+  static constexpr std::chrono::milliseconds kDrainBudget{50};
 
   explicit RetrievalRunner(Handler handler, QObject* parent = nullptr);
   // Gives up the current pass and waits at most kReleaseBound for the

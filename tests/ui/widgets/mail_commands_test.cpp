@@ -21,6 +21,8 @@
 #include "retrieval/mail_store.h"
 #include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
+#include "subjects/esub.h"
+#include "support/fake_news_server.h"
 #include "support/news_traffic.h"
 #include "support/cli_runner.h"
 #include "support/peer_ports.h"
@@ -430,6 +432,50 @@ class MailCommandsTest : public QObject {
     QVERIFY(boxes.texts()[0].starts_with("You need to tell me where your PGP Keyrings are located!"));
     QVERIFY(!window.RetrievalRunning());
     QVERIFY(Find<QPushButton>(window, "GetBtn")->isEnabled());
+  }
+
+  // A server replaying one tagged article thousands of times: the window
+  // saves the mail and the last article as the pass goes, and Stop is
+  // answered at once while matches keep arriving.
+  void replayedMatchesAreSavedAsTheyComeAndStopIsAnsweredAtOnce() {
+    constexpr std::int64_t kReplays = 30000;
+    test::FakeNewsServer server("alt.anonymous.messages", 1, kReplays);
+    const std::optional<std::string> tag = MakeEncryptedSubject("desk nym", "desk pass");
+    QVERIFY(tag);
+    for (std::int64_t n = 1; n <= kReplays; ++n) server.AddArticle(n, *tag, "again");
+    server.Start();
+    test::TempDir dir;
+    const ResolvedPaths paths = PathsIn(dir);
+    Prepare(paths, "alt.anonymous.messages", server.port());
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    window.show();
+    auto* getBtn = Find<QPushButton>(window, "GetBtn");
+    getBtn->click();
+    QVERIFY(window.RetrievalRunning());
+
+    // The file on disk: the last article and the messages saved with it.
+    std::int64_t saved_last = 0;
+    std::size_t saved_messages = 0;
+    const auto read_file = [&] {
+      auto db = OpenMailDatabase(paths.DbFileName());
+      StringList record, keys;
+      if (!db || !db->GetHost("inn", record) || !db->ListInbox(keys)) return false;
+      saved_last = std::stoll(record.Value("lastarticle"));
+      saved_messages = keys.size();
+      return saved_last > 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(read_file(), kPassTimeoutMs);
+    QVERIFY(window.RetrievalRunning());
+    QCOMPARE(saved_messages, static_cast<std::size_t>(saved_last));
+
+    // Stop, clicked from the event loop as the user would.
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(0, getBtn, &QPushButton::click);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), 10000);
+    QVERIFY2(clock.elapsed() < 1000, "Stop waited for the queued matches");
+    QVERIFY(std::stoll(LastArticle(window)) < kReplays);
   }
 
   void withoutAnActiveSubjectLineNothingStarts() {
