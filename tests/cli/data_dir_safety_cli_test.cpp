@@ -4,8 +4,6 @@
 // before anything is written; a read-only directory is read, and a lock
 // that cannot be taken says why.
 #include <pwd.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 
 #include "support/cli_process.h"
 #include "support/cli_runner.h"
+#include "support/read_only_mount.h"
 #include "support/temp_dir.h"
 
 namespace fhr {
@@ -116,14 +115,6 @@ TEST(CliDataDirectory, SecureOnOverALinkedDatabaseSaidSetAndLeftThePlainDatabase
   }
 }
 
-// `dir` read-only for this child alone: a mount namespace of its own with
-// a read-only bind mount of the folder on itself.
-bool MountReadOnly(const std::string& dir) {
-  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-         ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-}
-
 TEST(CliDataDirectory, ReadOnlyDirectorySaidInUseByCannotOpenTheLock) {
   for (const bool lockFileLeft : {true, false}) {
     SCOPED_TRACE(lockFileLeft ? "with the lock file of an earlier run" : "without a lock file");
@@ -135,7 +126,7 @@ TEST(CliDataDirectory, ReadOnlyDirectorySaidInUseByCannotOpenTheLock) {
     const std::vector<std::string> before = Listing(data.path());
     const auto cli = [&](std::vector<std::string> args) {
       args.insert(args.begin(), {"--data-dir", data.path()});
-      return test::RunCliProcess(args, [&] { return MountReadOnly(data.path()); });
+      return test::RunCliProcess(args, [&] { return test::MountReadOnlyForThisProcess(data.path()); });
     };
 
     auto r = cli({"paths"});

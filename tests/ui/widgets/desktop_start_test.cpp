@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "support/core_files.h"
+#include "support/read_only_mount.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord_data() {
   QTest::newRow("others may write") << "writable" << QByteArray("can be written by others (mode 0777)");
   QTest::newRow("another user owns it") << "foreign" << QByteArray("belongs to nobody");
   QTest::newRow("linked database") << "linked" << QByteArray("fhr.db\" is a symbolic link");
+  // Once "is in use by cannot open .../fhr.lock: Read-only file system".
+  QTest::newRow("read-only") << "read-only" << QByteArray("cannot be written (Read-only file system)");
 }
 
 void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord() {
@@ -84,6 +87,8 @@ void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord() {
     const struct passwd* nobody = ::getpwnam("nobody");
     if (::geteuid() != 0 || nobody == nullptr) QSKIP("only root can give a folder to another user");
     QCOMPARE(::chown(path.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+  } else if (unsafe == "read-only") {
+    if (!fhr::test::CanMountReadOnly(dataDir.path().toStdString())) QSKIP("no read-only mount can be made here");
   } else {
     QVERIFY(QFile::link(elsewhere.filePath("fhr.db"), dataDir.filePath("fhr.db")));
   }
@@ -91,9 +96,13 @@ void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord() {
   QProcess fhr;
   fhr.setProcessEnvironment(Environment(dataDir.path()));
   fhr.setProcessChannelMode(QProcess::MergedChannels);
+  const std::string readOnly = dataDir.path().toStdString();
+  if (unsafe == "read-only") {
+    fhr.setChildProcessModifier([readOnly] { fhr::test::MountReadOnlyForThisProcess(readOnly); });
+  }
   fhr.start(FHR_BIN_DIR "/fhr", {});
   QVERIFY(fhr.waitForStarted(kTimeoutMs));
-  // The refusal is shown (and logged) before the lock is taken.
+  // The refusal is shown (and logged) before the window starts.
   QVERIFY(WaitForOutput(fhr, text));
   QVERIFY(!QFile::exists(dataDir.filePath("fhr.lock")));
   QVERIFY(!QFile::exists(dataDir.filePath("fhr.ini")));
