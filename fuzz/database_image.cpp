@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (root.size() > 1) db.RenameRecord(root.back(), "renamed");
   }
   fhr::TDB reopened("");
-  reopened.OpenImage(db.Image());
+  reopened.OpenImage(std::string(db.Image()));
   std::set<int32_t> seenReopened;
   ReadEverything(reopened, "", 0, seenReopened);
   return 0;

@@ -8,6 +8,7 @@
 #include "cli/cli_msgdialog.h"
 #include "cli/cli_passphrase_prompt.h"
 #include "cli/command.h"
+#include "core/datadir_check.h"
 #include "core/version.h"
 
 namespace fhr::cli {
@@ -63,9 +64,14 @@ int OpenDataDir(Context& ctx) {
   ctx.paths = ResolvePaths(ProcessPathInputs(ctx.dataDirOption));
   if (ctx.paths.warning) Fail(ctx, ctx.paths.warning->text, 0);
   if (ctx.paths.error) return Fail(ctx, ctx.paths.error->text);
+  if (auto problem = CheckDataDirectory(ctx.paths)) return Fail(ctx, problem->text);
   std::string holder;
-  ctx.lock = DataDirLock::Acquire(ctx.paths.LockFileName(), "fhr-cli", &holder);
-  if (!ctx.lock) return Fail(ctx, DataDirInUseText(ctx.paths.dataDir, holder));
+  bool held = false;
+  // On a directory that cannot be written the lock comes back read-only:
+  // reading goes on, and a command that writes fails at its first write
+  // with that write's own reason.
+  ctx.lock = DataDirLock::Acquire(ctx.paths.LockFileName(), "fhr-cli", &holder, &held);
+  if (!ctx.lock) return Fail(ctx, DataDirLockRefusedText(ctx.paths.dataDir, holder, held));
   if (auto problem = ApplyEnvironment(ctx.paths)) return Fail(ctx, problem->text);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,9 +20,26 @@ bool Failed(std::string* error, const std::string& what, const std::string& path
 
 }  // namespace
 
+std::string NotRegularFileText(const std::string& path, bool link) {
+  return "\"" + path + (link ? "\" is a symbolic link" : "\" is not a regular file") +
+         "; the program reads and writes its files only as regular files, never through a link. "
+         "Put the file itself there (or remove it) and try again";
+}
+
+std::string RegularFileProblem(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::string();
+  return NotRegularFileText(path, S_ISLNK(st.st_mode));
+}
+
 bool WriteTemporaryFile(const std::string& path, std::string_view bytes, std::string* temp, std::string* error,
                         mode_t mode) {
   FileLayer& files = Files();
+  temp->clear();
+  if (std::string problem = RegularFileProblem(path); !problem.empty()) {
+    if (error) *error = std::move(problem);
+    return false;
+  }
   *temp = path + ".XXXXXX";
   int fd = -1;
   if (const int code = files.CreateUnique(temp, mode, &fd)) {
@@ -65,10 +83,22 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
                    bool* missing) {
   bytes->clear();
   if (missing) *missing = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO put in a file's place must not hang the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
-    if (missing) *missing = errno == ENOENT;
-    return Failed(error, "I can't open", path, errno);
+    const int code = errno;
+    if (missing) *missing = code == ENOENT;
+    if (code == ELOOP) {
+      if (error) *error = NotRegularFileText(path, true);
+      return false;
+    }
+    return Failed(error, "I can't open", path, code);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (error) *error = NotRegularFileText(path, false);
+    return false;
   }
   char buffer[16384];
   for (;;) {

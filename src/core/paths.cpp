@@ -55,7 +55,13 @@ PathProblem DataDirProblem(const std::string& dir, int err) {
 std::optional<std::string> DataDirIniValue(const std::string& iniFile) {
   struct stat st {};
   if (stat(iniFile.c_str(), &st) != 0) return std::nullopt;
-  return IniFile(iniFile).Read("settings", "appdatadir").value_or("");
+  // The file belongs to the installation, which may link it from elsewhere
+  // (/etc); only the data directory's own files are never read through a
+  // link, so the link is resolved here.
+  char real[PATH_MAX];
+  return IniFile(realpath(iniFile.c_str(), real) ? std::string(real) : iniFile)
+      .Read("settings", "appdatadir")
+      .value_or("");
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ void TDB::Open() {
 void TDB::OpenImage(std::string image) {
   chain_.clear();
   WipeText(image_);
-  image_ = std::move(image);
+  image_.assign(image.data(), image.size());
+  WipeText(image);
   manager_ = std::make_unique<TDBmanager>(image_, fileName_);
   writable_ = false;
   if (!manager_->Initialize()) {
@@ -192,7 +193,7 @@ bool TDB::StorePendingFolders() {
   return Finish();
 }
 
-const std::string& TDB::Image() {
+std::string_view TDB::Image() {
   if (manager_) StorePendingFolders();
   return image_;
 }

@@ -17,8 +17,10 @@
 // usable after an error.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/secret_memory.h"
 #include "core/stringlist.h"
 #include "storage/db_buffer.h"
 #include "storage/db_index.h"
@@ -88,7 +90,7 @@ class TDB {
   // cannot be written or the database did not open cleanly.
   bool SaveToFile(const std::string& fileName);
   // The image with every pending folder stored: the bytes a save writes.
-  const std::string& Image();
+  std::string_view Image();
   // Stores every pending folder now. True when no error.
   bool StorePendingFolders();
 
@@ -124,7 +126,8 @@ class TDB {
   void StorePendingChain();
 
   std::string fileName_;
-  std::string image_;
+  // In secret memory: in secure mode this is the decrypted database.
+  SecretBytes image_;
   std::unique_ptr<TDBmanager> manager_;
   // Slot 0 the root folder, slot n the folder of key level n.
   std::vector<std::unique_ptr<TDBindex>> chain_;

@@ -23,7 +23,7 @@ int32_t GetLittleEndian(const unsigned char in[4]) {
 
 }  // namespace
 
-TDBmanager::TDBmanager(std::string& image, std::string fileName)
+TDBmanager::TDBmanager(SecretBytes& image, std::string fileName)
     : image_(image), fileName_(std::move(fileName)) {}
 
 void TDBmanager::SetError(int code) {
@@ -60,7 +60,7 @@ bool TDBmanager::ReadBytes(std::size_t n, std::string* bytes) {
     SetError(kDbShortRead);
     return false;
   }
-  bytes->assign(image_, position_, n);
+  bytes->assign(image_.data() + position_, n);
   position_ += n;
   return true;
 }

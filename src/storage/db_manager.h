@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/secret_memory.h"
 #include "storage/db_errors.h"
 #include "storage/db_free_list.h"
 
@@ -23,7 +24,7 @@ class TDBmanager {
  public:
   // Works on `image`, which the caller owns and keeps alive. The manager
   // starts as for a new file: no error, no root cell, end of data 19.
-  TDBmanager(std::string& image, std::string fileName);
+  TDBmanager(SecretBytes& image, std::string fileName);
   TDBmanager(const TDBmanager&) = delete;
   TDBmanager& operator=(const TDBmanager&) = delete;
 
@@ -77,7 +78,7 @@ class TDBmanager {
   const TDBfreeList& FreeList() const { return freeList_; }
 
  private:
-  std::string& image_;
+  SecretBytes& image_;
   std::string fileName_;
   TDBfreeList freeList_;
   int32_t rootCell_ = -1;

@@ -205,7 +205,7 @@ bool TSecureDB::SaveEncrypted() {
   // gpg gets a copy: whatever runs while gpg does (the desktop keeps
   // handling events) may write the database, which then counts as changed
   // again instead of being lost or mixed into this file.
-  std::string snapshot = Image();
+  SecretBytes snapshot(Image());
   const std::uint64_t length = snapshot.size();
   SetChanged(false);
   Status(" encrypting... ");
@@ -302,7 +302,8 @@ bool TSecureDB::ToggleOff(bool* quit, std::string* notice) {
 void TSecureDB::AdoptSecureMode(const TSecureDB& other) {
   DropSecureStream();
   secureStream_ = other.secureStream_;
-  SetSessionKey(other.sessionKey_);
+  WipeText(sessionKey_);
+  sessionKey_ = other.sessionKey_;
   gpg_ = other.Gpg();
   statusSink_ = other.statusSink_;
 }
@@ -324,11 +325,11 @@ bool TSecureDB::SetDbSetting(const std::string& name, const std::string& value) 
   return WriteDbSettings(settings);
 }
 
-std::string TSecureDB::GetSessionKey() const { return sessionKey_; }
+std::string TSecureDB::GetSessionKey() const { return std::string(sessionKey_.data(), sessionKey_.size()); }
 
 void TSecureDB::SetSessionKey(const std::string& key) {
   WipeText(sessionKey_);
-  sessionKey_ = key;
+  sessionKey_.assign(key.data(), key.size());
 }
 
 bool TSecureDB::NewSessionKey() {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "core/secret_memory.h"
 #include "gnupg/gpg_setup.h"
 #include "storage/db.h"
 
@@ -124,7 +125,7 @@ class TSecureDB : public TDB {
   mutable std::optional<GpgSetup> gpg_;
   std::optional<std::string> secureStream_;
   StatusSink statusSink_;
-  std::string sessionKey_;
+  SecretBytes sessionKey_;
 };
 
 }  // namespace fhr

@@ -54,7 +54,7 @@ std::vector<std::string> RealImages() {
   for (int i = 0; i < 12; i += 3) db->DeleteMessage("24010112000" + std::to_string(1000 + i) + "0\x87name");
   db->WriteHosts({"acc=server=news.example,port=119"});
   db->SetDbSetting("nextsubject", "2001");
-  images.push_back(db->Image());
+  images.emplace_back(db->Image());
 
   auto nested = std::make_unique<TFHRDB>("");
   nested->OpenImage("");
@@ -62,10 +62,10 @@ std::vector<std::string> RealImages() {
   nested->WriteStrings(DbKey({"a", "b", "c"}), &value);
   nested->WriteStrings(DbKey({"a", "d"}), &value);
   nested->WriteStrings("log", &value);
-  images.push_back(nested->Image());
+  images.emplace_back(nested->Image());
 
   TDBPacker packer(*db);
-  images.push_back(packer.Copy()->Image());
+  images.emplace_back(packer.Copy()->Image());
   return images;
 }
 
@@ -81,7 +81,7 @@ int Exercise(const std::string& image, Records* records) {
   packer.Copy();
   db.WriteMessage("new", {"line"});
   TFHRDB again("");
-  again.OpenImage(db.Image());
+  again.OpenImage(std::string(db.Image()));
   Records ignored;
   std::set<int32_t> seenAgain;
   ReadEverything(again, "", 0, &ignored, seenAgain);

@@ -158,7 +158,7 @@ TEST(DbPacker, AFolderListedInsideItselfIsCopiedOnce) {
   const StringList value{"v"};
   ASSERT_TRUE(db->WriteStrings(DbKey({"a", "x"}), &value));
   ASSERT_TRUE(db->WriteStrings(DbKey({"a", "y"}), &value));
-  std::string image = db->Image();
+  std::string image(db->Image());
   TDBindex a(db->Manager(), db->IndexAt(0), "a");
   const int32_t block = a.BlockPosition();
   // The two child positions follow the folder's stream.

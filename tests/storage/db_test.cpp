@@ -19,7 +19,7 @@ std::string Int(int32_t v) {
   return s;
 }
 
-int32_t IntAt(const std::string& image, std::size_t offset) {
+int32_t IntAt(std::string_view image, std::size_t offset) {
   uint32_t u = 0;
   for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(image[offset + static_cast<std::size_t>(i)]);
   return static_cast<int32_t>(u);
@@ -62,9 +62,9 @@ TEST(DbFormat, NewImageIsTheThirtyOneByteEmptyFile) {
 TEST(DbFormat, FolderAndRecordBlocksHoldTheirFlagsLengthsStreamsAndPositions) {
   auto db = NewDb();
   ASSERT_TRUE(Write(*db, "inbox" + kFF + "a", "hello"));
-  const std::string image = db->Image();
+  SecretBytes image(db->Image());
   const int32_t rootBlock = IntAt(image, static_cast<std::size_t>(IntAt(image, 11)));
-  TDBmanager m(const_cast<std::string&>(image), "");
+  TDBmanager m(image, "");
   // Root folder: one name "inbox".
   ASSERT_EQ(IntAt(image, static_cast<std::size_t>(rootBlock)), 1);
   const int32_t rootLen = IntAt(image, static_cast<std::size_t>(rootBlock) + 4);
@@ -178,7 +178,7 @@ TEST(DbKeys, ARecordIsNeverTreatedAsAFolder) {
 }
 
 TEST(DbSpace, FreedBlocksMergeAreReusedFirstFitAndMoveTheEndBack) {
-  std::string image;
+  SecretBytes image;
   TDBmanager m(image, "");
   ASSERT_TRUE(m.Initialize());
   const int32_t root = m.Allocate(4);  // the root cell: 19..27
@@ -287,7 +287,7 @@ TEST(DbErrors, ADamagedRecordGivesTheDecompressionErrorAndOthersStayReadable) {
   auto db = NewDb();
   ASSERT_TRUE(Write(*db, "good", "fine"));
   ASSERT_TRUE(Write(*db, "bad", "will break"));
-  std::string image = db->Image();
+  std::string image(db->Image());
   // The last record written lies just before the root folder's block; find
   // its stream by its zlib header after the "good" one.
   std::string stored;

@@ -83,7 +83,7 @@ TEST_F(SecureDb, RoundTripOnSaveReopenChangeOff) {
   EXPECT_TRUE(db->Changed());
   EXPECT_EQ(db->GetDbSetting("securemode", ""), "1");
   ASSERT_TRUE(db->SaveDatabase());
-  const std::string image = db->Image();
+  const std::string image(db->Image());
   db.reset();
 
   // The file: gpg's data, then the image length; no plain copy anywhere.

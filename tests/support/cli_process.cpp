@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace fhr::test {
 
@@ -40,6 +43,43 @@ int WaitCliProcess(pid_t pid) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return status;
+}
+
+namespace {
+
+std::string ReadAll(FILE* file) {
+  std::string text;
+  ::rewind(file);
+  char buffer[4096];
+  for (size_t n; (n = ::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  ::fclose(file);
+  return text;
+}
+
+}  // namespace
+
+CliProcessResult RunCliProcess(const std::vector<std::string>& args, const std::function<bool()>& prepare) {
+  const std::string program = std::string(FHR_BIN_DIR) + "/fhr-cli";
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  FILE* out = ::tmpfile();
+  FILE* err = ::tmpfile();
+  CliProcessResult result;
+  if (!out || !err) return result;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(::fileno(out), 1) < 0 || ::dup2(::fileno(err), 2) < 0) ::_exit(127);
+    if (!prepare()) ::_exit(kPrepareFailed);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  result.out = ReadAll(out);
+  result.err = ReadAll(err);
+  return result;
 }
 
 }  // namespace fhr::test

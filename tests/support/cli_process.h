@@ -3,6 +3,7 @@
 // random instants.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,20 @@ void KillCliProcess(pid_t pid);
 
 // Waits for the process and returns its wait status.
 int WaitCliProcess(pid_t pid);
+
+struct CliProcessResult {
+  int status = -1;  // the exit status; -1 when it did not exit
+  std::string out;
+  std::string err;
+};
+
+// The exit status RunCliProcess gives when `prepare` failed.
+inline constexpr int kPrepareFailed = 77;
+
+// Runs build/bin/fhr-cli with `args` (standard input empty) to its end and
+// returns what it printed. `prepare` runs in the child first (to give it a
+// read-only mount or another user); when it returns false the child ends
+// with kPrepareFailed before the program starts.
+CliProcessResult RunCliProcess(const std::vector<std::string>& args, const std::function<bool()>& prepare);
 
 }  // namespace fhr::test

@@ -9,12 +9,14 @@
 
 #include <memory>
 
+#include "core/datadir_check.h"
 #include "core/datadir_lock.h"
 #include "core/instance_socket.h"
 #include "core/msgdialog.h"
 #include "core/pacing.h"
 #include "core/paths.h"
 #include "core/process.h"
+#include "core/process_hardening.h"
 #include "core/widgets/display_text.h"
 #include "core/widgets/qt_msgdialog.h"
 #include "core/widgets/qt_pacer.h"
@@ -28,6 +30,8 @@ Q_LOGGING_CATEGORY(lcInstance, "fhr.instance", QtWarningMsg)
 namespace {
 
 void ShowProblem(const fhr::PathProblem& problem) {
+  // Also on standard error, for a start from a terminal or a script.
+  qCWarning(lcInstance).noquote() << fhr::DisplayText(problem.text);
   QMessageBox::critical(nullptr, fhr::DisplayText(problem.caption), fhr::DisplayText(problem.text));
 }
 
@@ -39,6 +43,7 @@ std::optional<std::string> Env(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fhr::DisableCoreDumps();
   QApplication app(argc, argv);
   // The engine's questions, pauses and folder requests go through the desktop.
   fhr::QtMsgDialogHost msgDialogs;
@@ -59,6 +64,10 @@ int main(int argc, char** argv) {
     ShowProblem(*paths.error);
     return 1;
   }
+  if (auto problem = fhr::CheckDataDirectory(paths)) {
+    ShowProblem(*problem);
+    return 1;
+  }
 
   std::optional<std::string> socketPath = fhr::InstanceSocketPath(paths.dataDir, Env);
   QString socket = socketPath ? QString::fromStdString(*socketPath) : QString();
@@ -67,17 +76,26 @@ int main(int argc, char** argv) {
   // show itself. The first may still be starting and not listen yet, so
   // keep asking for a while before calling the directory busy.
   std::string holder;
+  bool held = false;
   std::optional<fhr::DataDirLock> lock;
   for (int attempt = 0; attempt < 50; ++attempt) {
-    lock = fhr::DataDirLock::Acquire(paths.LockFileName(), "fhr", &holder);
-    if (lock) break;
+    lock = fhr::DataDirLock::Acquire(paths.LockFileName(), "fhr", &holder, &held);
+    if (lock || !held) break;
     if (!socket.isEmpty() && fhr::AskRunningInstanceToShow(socket, 1000)) return 0;
     QThread::msleep(100);
   }
   if (!lock) {
-    std::string text = fhr::DataDirInUseText(paths.dataDir, holder);
+    std::string text = fhr::DataDirLockRefusedText(paths.dataDir, holder, held);
     text[0] = static_cast<char>(toupper(text[0]));
     ShowProblem({"ERROR", text + "."});
+    return 1;
+  }
+  // The window writes its settings and the database as it runs: on a
+  // directory it cannot write it would fail at every step. fhr-cli reads it.
+  if (lock->ReadOnly()) {
+    ShowProblem({"ERROR", "The data directory " + paths.dataDir + " cannot be written (" + lock->ReadOnlyReason() +
+                              "). fhr keeps your settings and mail there as it runs, so it does not start on it; "
+                              "fhr-cli can read it."});
     return 1;
   }
 

@@ -1,0 +1,150 @@
+// The desktop program started for real on data directories it must refuse
+// (others may write to it, another user owns it, its database is a symbolic
+// link, it cannot be written), and crashed while it asks for the secure-mode
+// passphrase with core files allowed, which once left a core file.
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "support/core_files.h"
+#include "support/read_only_mount.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+
+class DesktopStartTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void unsafeDataDirectoryWasUsedWithoutAWord_data();
+  void unsafeDataDirectoryWasUsedWithoutAWord();
+  void crashInSecureModeWroteACoreFile();
+
+ private:
+  QProcessEnvironment Environment(const QString& dataDir) const;
+  bool WaitForOutput(QProcess& p, const QByteArray& text);
+
+  QTemporaryDir runtimeDir_;
+};
+
+void DesktopStartTest::initTestCase() {
+  QVERIFY(runtimeDir_.isValid());
+  QFile::setPermissions(runtimeDir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QProcessEnvironment DesktopStartTest::Environment(const QString& dataDir) const {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("FHR_DATA_DIR", dataDir);
+  env.insert("XDG_RUNTIME_DIR", runtimeDir_.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QT_LOGGING_RULES", "fhr.instance.info=true");
+  return env;
+}
+
+bool DesktopStartTest::WaitForOutput(QProcess& p, const QByteArray& text) {
+  QElapsedTimer timer;
+  timer.start();
+  QByteArray seen;
+  while (timer.elapsed() < kTimeoutMs) {
+    seen += p.readAll();
+    if (seen.contains(text)) return true;
+    if (p.state() == QProcess::NotRunning) break;
+    p.waitForReadyRead(200);
+  }
+  qWarning() << "waited for" << text << "and saw" << seen;
+  return false;
+}
+
+void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord_data() {
+  QTest::addColumn<QString>("unsafe");
+  QTest::addColumn<QByteArray>("text");
+  QTest::newRow("others may write") << "writable" << QByteArray("can be written by others (mode 0777)");
+  QTest::newRow("another user owns it") << "foreign" << QByteArray("belongs to nobody");
+  QTest::newRow("linked database") << "linked" << QByteArray("fhr.db\" is a symbolic link");
+  // Once "is in use by cannot open .../fhr.lock: Read-only file system".
+  QTest::newRow("read-only") << "read-only" << QByteArray("cannot be written (Read-only file system)");
+}
+
+void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord() {
+  QFETCH(QString, unsafe);
+  QFETCH(QByteArray, text);
+  QTemporaryDir dataDir;
+  QTemporaryDir elsewhere;
+  QVERIFY(dataDir.isValid() && elsewhere.isValid());
+  const QByteArray path = QFile::encodeName(dataDir.path());
+  if (unsafe == "writable") {
+    QCOMPARE(::chmod(path.constData(), 0777), 0);
+  } else if (unsafe == "foreign") {
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr) QSKIP("only root can give a folder to another user");
+    QCOMPARE(::chown(path.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+  } else if (unsafe == "read-only") {
+    if (!fhr::test::CanMountReadOnly(dataDir.path().toStdString())) QSKIP("no read-only mount can be made here");
+  } else {
+    QVERIFY(QFile::link(elsewhere.filePath("fhr.db"), dataDir.filePath("fhr.db")));
+  }
+
+  QProcess fhr;
+  fhr.setProcessEnvironment(Environment(dataDir.path()));
+  fhr.setProcessChannelMode(QProcess::MergedChannels);
+  const std::string readOnly = dataDir.path().toStdString();
+  if (unsafe == "read-only") {
+    fhr.setChildProcessModifier([readOnly] { fhr::test::MountReadOnlyForThisProcess(readOnly); });
+  }
+  fhr.start(FHR_BIN_DIR "/fhr", {});
+  QVERIFY(fhr.waitForStarted(kTimeoutMs));
+  // The refusal is shown (and logged) before the window starts.
+  QVERIFY(WaitForOutput(fhr, text));
+  QVERIFY(!QFile::exists(dataDir.filePath("fhr.lock")));
+  QVERIFY(!QFile::exists(dataDir.filePath("fhr.ini")));
+  QVERIFY(!QFile::exists(elsewhere.filePath("fhr.db")));
+  fhr.kill();
+  QVERIFY(fhr.waitForFinished(kTimeoutMs));
+}
+
+void DesktopStartTest::crashInSecureModeWroteACoreFile() {
+  QTemporaryDir dataDir;
+  QTemporaryDir crashFolder;
+  QVERIFY(dataDir.isValid() && crashFolder.isValid());
+  const QProcessEnvironment env = Environment(dataDir.path());
+  QProcess cli;
+  cli.setProcessEnvironment(env);
+  cli.start(FHR_BIN_DIR "/fhr-cli", {"secure", "on"});
+  QVERIFY(cli.waitForStarted(kTimeoutMs));
+  cli.write("correct horse\ncorrect horse\n");
+  cli.closeWriteChannel();
+  QVERIFY(cli.waitForFinished(kTimeoutMs));
+  QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+
+  // As after `ulimit -c unlimited` in the shell that starts it.
+  QVERIFY2(fhr::test::AllowCoreFiles(), "the hard limit allows no core files");
+  QProcess fhr;
+  fhr.setProcessEnvironment(env);
+  fhr.setWorkingDirectory(crashFolder.path());
+  fhr.setProcessChannelMode(QProcess::MergedChannels);
+  fhr.start(FHR_BIN_DIR "/fhr", {});
+  // Listening comes just before the passphrase is asked for.
+  QVERIFY(fhr.waitForStarted(kTimeoutMs) && WaitForOutput(fhr, "listening on"));
+  const pid_t pid = static_cast<pid_t>(fhr.processId());
+  QVERIFY2(fhr::test::CoreSizeLimitOf(pid).starts_with("0 0 "), fhr::test::CoreSizeLimitOf(pid).c_str());
+  QCOMPARE(::kill(pid, SIGSEGV), 0);
+  QVERIFY(fhr.waitForFinished(kTimeoutMs));
+  QCOMPARE(fhr.exitStatus(), QProcess::CrashExit);
+  if (fhr::test::CoreFilesLandInTheFolder()) {
+    QCOMPARE(QDir(crashFolder.path()).entryList(QDir::Files), QStringList());
+  }
+}
+
+}  // namespace
+
+QTEST_GUILESS_MAIN(DesktopStartTest)
+#include "desktop_start_test.moc"
