@@ -1,6 +1,7 @@
 #include "nntp/news_account.h"
 
 #include "core/msgdialog.h"
+#include "core/random_bytes.h"
 #include "core/text_helpers.h"
 #include "nntp/name_boxes.h"
 #include "storage/fhrdb.h"
@@ -20,11 +21,13 @@ StringList NewAccountRecord() {
   StringList account;
   account.SetValue("port", "119");
   account.SetValue("tls", "none");
+  account.SetValue("verify", "pin");
   return account;
 }
 
 NewsServer NewsServerFromAccount(const StringList& account) {
   NewsServer server;
+  server.account = account.Value("key");
   server.host = account.Value("host");
   int port = IntValueOf(account, "port", kDefaultNntpPort);
   server.port = port > 0 && port <= 65535 ? port : kDefaultNntpPort;
@@ -33,7 +36,39 @@ NewsServer NewsServerFromAccount(const StringList& account) {
   std::string tls = AsciiLowered(ValueOf(account, "tls", "none"));
   server.implicit_tls = tls == "tls";
   server.tls_none = tls == "none";
+  const std::string verify = account.Value("verify");
+  server.certificate.stored_before_checks = verify.empty();
+  server.certificate.check = ParseCertificateCheck(verify).value_or(CertificateCheck::kPin);
+  server.certificate.pin = NormalizePin(account.Value("pin")).value_or("");
+  server.tor_user = account.Value("toruser");
+  server.tor_password = account.Value("torpassword");
   return server;
+}
+
+bool AddTorCredentials(StringList& account) {
+  if (!account.Value("toruser").empty() && !account.Value("torpassword").empty()) return false;
+  unsigned char random[32];
+  if (!FillRandomBytes(random, sizeof random)) return false;
+  static const char kHex[] = "0123456789abcdef";
+  std::string user, password;
+  for (std::size_t i = 0; i < sizeof random; ++i) {
+    std::string& into = i < 16 ? user : password;
+    into += kHex[random[i] >> 4];
+    into += kHex[random[i] & 0x0F];
+  }
+  account.SetValue("toruser", user);
+  account.SetValue("torpassword", password);
+  return true;
+}
+
+std::string CheckCertificateField(const std::string& field, const std::string& value) {
+  if (field == "verify" && !ParseCertificateCheck(value)) {
+    return "--verify takes system, pin or none, not '" + value + "'";
+  }
+  if (field == "pin" && !value.empty() && !NormalizePin(value)) {
+    return "--pin needs a SHA-256 fingerprint of 64 hexadecimal digits, not '" + value + "'";
+  }
+  return {};
 }
 
 std::string AccountRecordCommaText(const StringList& account) { return RecordCommaText(kNewsAccountKind, account); }
