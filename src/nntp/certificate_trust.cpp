@@ -12,6 +12,15 @@ std::optional<CertificateCheck> ParseCertificateCheck(std::string_view text) {
   return std::nullopt;
 }
 
+const char* CertificateCheckName(CertificateCheck check) {
+  switch (check) {
+    case CertificateCheck::kSystem: return "system";
+    case CertificateCheck::kNone: return "none";
+    case CertificateCheck::kPin: break;
+  }
+  return "pin";
+}
+
 std::optional<std::string> NormalizePin(std::string_view text) {
   std::string digits;
   for (std::size_t i = 0; i < text.size(); ++i) {

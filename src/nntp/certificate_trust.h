@@ -16,6 +16,8 @@ enum class CertificateCheck { kSystem, kPin, kNone };
 
 // "system", "pin" or "none" in any letter case; nothing for anything else.
 std::optional<CertificateCheck> ParseCertificateCheck(std::string_view text);
+// The stored word: "system", "pin" or "none".
+const char* CertificateCheckName(CertificateCheck check);
 
 // A SHA-256 fingerprint as the user may give it (64 hex digits, any letter
 // case, pairs optionally separated by colons) in the form the program keeps

@@ -81,6 +81,15 @@ void CompleteAccountRecord(StringList& account) {
     account.SetValue("port", "119");
     account.SetValue("tls", "none");
   }
+  // A pin is kept in the form the check compares; one given to an account
+  // stored before certificates were checked makes it check by pin.
+  if (auto check = ParseCertificateCheck(account.Value("verify"))) {
+    account.SetValue("verify", CertificateCheckName(*check));
+  }
+  if (auto pin = NormalizePin(account.Value("pin"))) {
+    account.SetValue("pin", *pin);
+    if (account.Value("verify").empty()) account.SetValue("verify", "pin");
+  }
 }
 
 bool PortSuggestsImplicitTls(const StringList& account) {
@@ -115,6 +124,11 @@ AccountCheck CheckAccountRecord(const StringList& account, const std::vector<std
     return {AccountProblem::kAuthWithoutCredentials,
             "Problem! You have NNTP Authentication enabled. That also \nrequires you provide User ID and "
             "Password."};
+  }
+  if (!account.Value("pin").empty() && !NormalizePin(account.Value("pin"))) {
+    return {AccountProblem::kBadPin,
+            "The certificate pin must be a SHA-256 fingerprint: 64 hexadecimal digits   \n(pairs may be "
+            "separated by colons). Leave it empty to take the server's certificate on first contact."};
   }
   const std::string name = account.Value("key");
   for (const std::string& other : other_names) {

@@ -62,7 +62,9 @@ NewsServer NewsServerFromAccount(const StringList& account);
 std::string AccountRecordCommaText(const StringList& account);
 
 // Completes a record the way saving it does: an empty name takes the
-// server's name; an empty port becomes "119" and the TLS mode "none".
+// server's name; an empty port becomes "119" and the TLS mode "none";
+// "verify" is written in lower case; a pin is written as NormalizePin gives it, and makes an account without
+// "verify" check by pin.
 void CompleteAccountRecord(StringList& account);
 
 // Gives the account Tor stream-isolation credentials when it has none yet:
@@ -79,7 +81,7 @@ bool PortSuggestsImplicitTls(const StringList& account);
 // fails. True when the user wants implicit TLS.
 bool AskSwitchToImplicitTls();
 
-enum class AccountProblem { kNone, kColonInHost, kNoServer, kAuthWithoutCredentials, kNameInUse };
+enum class AccountProblem { kNone, kColonInHost, kNoServer, kAuthWithoutCredentials, kNameInUse, kBadPin };
 
 // The first reason, in the order the account dialog checks them, why the
 // record cannot be saved, with the text the user is shown; kNone and an

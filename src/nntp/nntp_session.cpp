@@ -212,7 +212,11 @@ NntpResult TNNTPMod2::StartTls() {
 NntpResult TNNTPMod2::CheckCertificate() {
   const ServerCertificate certificate = stream_.certificate();
   LogLine(CertificateLogLine(certificate));
-  const CertificateVerdict verdict = JudgeCertificate(server_.certificate, certificate);
+  CertificateVerdict verdict = JudgeCertificate(server_.certificate, certificate);
+  // With tls "none" the account accepts plain text, and an attacker could
+  // simply hide STARTTLS: an unknown certificate on that opportunistic TLS
+  // is offered for pinning but not refused (a changed pin still is).
+  if (verdict == CertificateVerdict::kFirstUse && server_.tls_none) verdict = CertificateVerdict::kOfferPin;
   if (verdict == CertificateVerdict::kTrusted) return {};
   if (verdict == CertificateVerdict::kUntrusted) {
     return Fail(NntpErrorKind::kInsecure, UntrustedRefusal(server_.host, certificate));

@@ -34,6 +34,11 @@ struct RetrievalJob {
   std::chrono::milliseconds progress_interval{250};
   // ARTICLE requests in flight at once in the get pass.
   std::size_t pipeline_window = 32;
+  // Who answers questions about the server's certificate: a first contact
+  // may be confirmed by a person or a standing answer (fhr-cli --yes); a
+  // pinned certificate that changed only by a person. Neither for a timed pass.
+  bool can_confirm_certificate = true;
+  bool can_accept_changed_certificate = true;
   // Where time-outs are recorded ("savetimeouts"); empty: nowhere.
   std::string settings_file;
   std::string data_dir;
@@ -41,7 +46,9 @@ struct RetrievalJob {
 
 // The job for a pass over `account_name` with the current records and
 // settings. A record that cannot be read counts as empty, as a missing one
-// does; the pass then reports what is missing.
+// does; the pass then reports what is missing. An account that will go
+// through a Tor proxy without stream-isolation credentials gets them here,
+// stored in its record.
 RetrievalJob MakeRetrievalJob(TFHRDB& db, const Settings& settings, const std::string& settings_file,
                               const std::string& data_dir, const std::string& account_name, RetrievalMode mode);
 

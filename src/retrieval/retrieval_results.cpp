@@ -17,6 +17,9 @@ std::string RetrievalResults::Apply(TFHRDB& db, const WorkerMessage& message) {
                  [&](const worker::RunFinished& finished) {
                    if (finished.last_article) written = ApplyLastArticle(db, account_name_, *finished.last_article);
                  },
+                 [&](const worker::CertificatePinned& pinned) {
+                   written = PinCertificate(db, account_name_, pinned.fingerprint);
+                 },
                  [&](const worker::WorkerEnded& ended) { written = StorePassLog(db, ended.pass_log, loglines_); },
                  [](const auto&) {},
              },

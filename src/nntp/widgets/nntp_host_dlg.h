@@ -1,6 +1,6 @@
 #pragma once
-// The news account dialog: one account's name, server, port, TLS mode,
-// authentication and last article number, checked before it is kept.
+// The news account dialog: one account's name, server, port, TLS mode, how
+// the server's certificate is checked, authentication and last article number, checked before it is kept.
 #include <string>
 #include <vector>
 
@@ -31,6 +31,8 @@ class TNNTPHostDlg : public RecordEditorDlg {
   QLineEdit* server_;
   QLineEdit* port_;
   QComboBox* tls_;
+  QComboBox* verify_;
+  QLineEdit* pin_;
   QLineEdit* lastArticle_;
 };
 

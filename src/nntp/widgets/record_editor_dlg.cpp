@@ -119,8 +119,10 @@ void RecordEditorDlg::done(int result) {
     }
   }
   if (!checkedFirst && !PassesChecks()) return;
+  // Only the fields the form shows: the others (a pinned certificate, Tor
+  // credentials) stay as the record has them.
   const StringList form = FormRecord();
-  for (std::string_view field : kind_.fields) record_.SetValue(std::string(field), form.Value(std::string(field)));
+  for (const auto& [field, control] : bound_) record_.SetValue(field, form.Value(field));
   password_->setText(QString(password_->text().size(), ' '));
   PlacedDialog::done(Accepted);
 }
