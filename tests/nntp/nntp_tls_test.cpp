@@ -188,7 +188,9 @@ TEST(NntpTlsTest, EachCertificateIsAcceptedOrRefusedAsTheAccountSays) {
       // Nothing went over TLS to a refused server, and the password never
       // went in plain text.
       const std::string commands = Joined(peer.commands());
-      if (!row.connects) EXPECT_FALSE(Contains(commands, "tls: ")) << what << "\n" << commands;
+      if (!row.connects) {
+        EXPECT_FALSE(Contains(commands, "tls: ")) << what << "\n" << commands;
+      }
       EXPECT_FALSE(Contains(commands, "plain: AUTHINFO")) << what << "\n" << commands;
     }
   }
