@@ -36,9 +36,11 @@ struct RetrievalJob {
   std::size_t pipeline_window = 32;
   // Who answers questions about the server's certificate: a first contact
   // may be confirmed by a person or a standing answer (fhr-cli --yes); a
-  // pinned certificate that changed only by a person. Neither for a timed pass.
-  bool can_confirm_certificate = true;
-  bool can_accept_changed_certificate = true;
+  // pinned certificate that changed only by a person. The front end says
+  // who is there; by default nobody (a timed pass, a script), and the
+  // question is never asked.
+  bool can_confirm_certificate = false;
+  bool can_accept_changed_certificate = false;
   // Where time-outs are recorded ("savetimeouts"); empty: nowhere.
   std::string settings_file;
   std::string data_dir;

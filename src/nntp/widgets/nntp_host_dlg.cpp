@@ -31,6 +31,7 @@ TNNTPHostDlg::TNNTPHostDlg(StringList& record, std::vector<std::string> otherNam
   tls_->addItems({"none", "TLS", "SSL"});
   const int tlsIndex = tls_->findText(DisplayText(record.Value("tls")), Qt::MatchFixedString);
   tls_->setCurrentIndex(tlsIndex < 0 ? 0 : tlsIndex);
+  storedBeforeChecks_ = existing && record.Value("verify").empty();
   verify_ = new QComboBox;
   verify_->setObjectName("NNTPVerify");
   verify_->addItems({"pin", "system", "none"});
@@ -89,6 +90,14 @@ TNNTPHostDlg::TNNTPHostDlg(StringList& record, std::vector<std::string> otherNam
   Bind({{"key", key_}, {"host", server_}, {"port", port_}, {"lastarticle", lastArticle_}, {"tls", tls_},
         {"verify", verify_}, {"pin", pin_}});
   FormLoaded();
+}
+
+void TNNTPHostDlg::done(int result) {
+  RecordEditorDlg::done(result);
+  if (storedBeforeChecks_ && this->result() == Accepted && verify_->currentText() == "pin" &&
+      record_.Value("pin").empty()) {
+    record_.SetValue("verify", "");
+  }
 }
 
 bool TNNTPHostDlg::PassesChecks() {

@@ -23,6 +23,11 @@ class TNNTPHostDlg : public RecordEditorDlg {
   TNNTPHostDlg(StringList& record, std::vector<std::string> otherNames, bool existing, TFHRDB& db,
                Settings& settings, QWidget* parent);
 
+  // An account stored before certificates were checked stays so when the
+  // user leaves the check as shown ("pin" without a pin): it keeps working
+  // when nobody is there to confirm the certificate.
+  void done(int result) override;
+
  private:
   bool PassesChecks() override;
 
@@ -32,6 +37,7 @@ class TNNTPHostDlg : public RecordEditorDlg {
   QLineEdit* port_;
   QComboBox* tls_;
   QComboBox* verify_;
+  bool storedBeforeChecks_;
   QLineEdit* pin_;
   QLineEdit* lastArticle_;
 };

@@ -248,6 +248,8 @@ void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
                                                 question.changed ? MsgKind::Warning : MsgKind::Confirmation, kMbYesNo);
                    if (question.reply) question.reply->Answer(answer);
                  },
+                 // Applied to the account by the results; the next pass reads it from there.
+                 [&](const worker::CertificatePinned&) {},
                  [&](const worker::SaveRequest&) { SaveDatabaseCommand(); },
                  [&](const worker::WorkerEnded&) { ReleasePass(pass); },
              },

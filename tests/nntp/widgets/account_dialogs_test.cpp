@@ -249,8 +249,9 @@ class AccountDialogsTest : public QObject {
     StringList hosts;
     f.db->ReadHosts(hosts);
     QCOMPARE(hosts.lines(),
-             (std::vector<std::string>{"renamed=key=renamed,host=two.example,userid=u,port=119,auth=0,tls=none",
-                                       "three.example=key=three.example,host=three.example,port=119,auth=0,tls=none"}));
+             (std::vector<std::string>{
+                 "renamed=key=renamed,host=two.example,userid=u,port=119,auth=0,tls=none",
+                 "three.example=key=three.example,host=three.example,port=119,auth=0,tls=none,verify=pin"}));
   }
 
   void managerMissingActiveAccountAndUnsavedRename() {
