@@ -75,10 +75,12 @@ std::string UntrustedRefusal(const std::string& host, const ServerCertificate& c
          "); nothing was sent. SHA-256 " + certificate.fingerprint;
 }
 
-std::string UnconfirmedRefusal(const std::string& account, const ServerCertificate& certificate) {
-  return "The server's certificate is not known to this account and nobody is here to confirm it; nothing was "
-         "sent. SHA-256 " + certificate.fingerprint + ". If it is your server's, pin it: fhr-cli account set " +
-         account + " --pin " + certificate.fingerprint;
+std::string UnconfirmedRefusal(const std::string& account, const ServerCertificate& certificate, bool declined) {
+  return std::string(declined ? "The server's certificate was not trusted"
+                              : "The server's certificate is not known to this account and nobody is here to "
+                                "confirm it") +
+         "; nothing was sent. SHA-256 " + certificate.fingerprint +
+         ". If it is your server's, pin it: fhr-cli account set " + account + " --pin " + certificate.fingerprint;
 }
 
 std::string ChangedRefusal(const std::string& account, const ServerCertificate& certificate) {

@@ -56,7 +56,8 @@ std::string ChangedCertificateWarning(const std::string& host, const std::string
 // Why the connection ends, with what the user can do: `account` names the
 // account for the command that pins the certificate.
 std::string UntrustedRefusal(const std::string& host, const ServerCertificate& certificate);
-std::string UnconfirmedRefusal(const std::string& account, const ServerCertificate& certificate);
+// A first contact that the user `declined`, or that nobody was there to confirm.
+std::string UnconfirmedRefusal(const std::string& account, const ServerCertificate& certificate, bool declined);
 std::string ChangedRefusal(const std::string& account, const ServerCertificate& certificate);
 
 }  // namespace fhr

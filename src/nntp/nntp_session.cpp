@@ -238,12 +238,8 @@ NntpResult TNNTPMod2::CheckCertificate() {
     return {};
   }
   if (changed) return Fail(NntpErrorKind::kInsecure, ChangedRefusal(server_.account, certificate));
-  if (answer == CertificateAnswer::kNo) {
-    return Fail(NntpErrorKind::kInsecure, "The server's certificate was not trusted; nothing was sent. SHA-256 " +
-                                              certificate.fingerprint + ". To trust it later: fhr-cli account set " +
-                                              server_.account + " --pin " + certificate.fingerprint);
-  }
-  return Fail(NntpErrorKind::kInsecure, UnconfirmedRefusal(server_.account, certificate));
+  return Fail(NntpErrorKind::kInsecure, UnconfirmedRefusal(server_.account, certificate,
+                                                            answer == CertificateAnswer::kNo));
 }
 
 NntpResult TNNTPMod2::OpenTransport() {
