@@ -13,13 +13,14 @@ std::string CheckValue(const std::string& field, const std::string& value) {
   if (field == "lastarticle" && !value.empty() && !AllDecimalDigits(value)) {
     return "--lastarticle needs an article number, not '" + value + "'";
   }
-  return {};
+  return CheckCertificateField(field, value);
 }
 
 constexpr RecordOption kOptions[] = {
     {"--host", "host", nullptr}, {"--port", "port", nullptr}, {"--tls", "tls", nullptr}, {"--user", "userid", nullptr},
     {"--auth", "auth", "1"}, {"--no-auth", "auth", "0"},
-    {"--lastarticle", "lastarticle", nullptr}, {"--no-lastarticle", "lastarticle", ""}};
+    {"--lastarticle", "lastarticle", nullptr}, {"--no-lastarticle", "lastarticle", ""},
+    {"--verify", "verify", nullptr}, {"--pin", "pin", nullptr}};
 
 // The account dialog's completion, port-563 question and checks.
 std::string Complete(StringList& account, const std::vector<std::string>& otherNames) {
@@ -35,14 +36,15 @@ std::string ListLine(const std::string& name, const StringList& account) {
   };
   return name + " " + shown("host") + " " + shown("port") + " tls=" + shown("tls") +
          " auth=" + (account.Value("auth") == "1" ? "1" : "0") + " user=" + shown("userid") +
-         " lastarticle=" + shown("lastarticle");
+         " lastarticle=" + shown("lastarticle") + " verify=" + shown("verify") + " pin=" + shown("pin");
 }
 
 const RecordCommand kAccountCommand = {
     .kind = kNewsAccountKind,
     .usage = "usage: fhr-cli account add NAME --host HOST [--port N] [--tls none|SSL|TLS] [--user ID --auth] "
-             "[--lastarticle N] | set NAME [--name NEW] [--host HOST] [--port N] [--tls MODE] [--user ID] "
-             "[--auth|--no-auth] [--password] [--lastarticle N|--no-lastarticle] | ls | rm NAME | use NAME|none",
+             "[--lastarticle N] [--verify system|pin|none] [--pin SHA256] | set NAME [--name NEW] [--host HOST] "
+             "[--port N] [--tls MODE] [--user ID] [--auth|--no-auth] [--password] [--lastarticle N|--no-lastarticle] "
+             "[--verify system|pin|none] [--pin SHA256] | ls | rm NAME | use NAME|none",
     .noun = "news account", .plural = "news accounts",
     .options = kOptions, .requiredOnAdd = "host", .passwordPrompt = "Password", .proposeName = nullptr,
     .checkValue = CheckValue, .complete = Complete, .listLine = ListLine, .listsNone = false};

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/cli_msgdialog.h"
 #include "cli/commands.h"
 #include "core/msgdialog.h"
 #include "core/settings.h"
@@ -71,6 +72,16 @@ long long AnswerArticleCount(Context& ctx, long long available) {
   }
 }
 
+// A question about the server's certificate: a changed certificate is
+// asked on the terminal whatever --yes says, so a script never accepts one.
+int AnswerCertificateQuestion(Context& ctx, const worker::CertificateQuestion& question) {
+  const MsgBox box =
+      MakeMsgBox(question.text, question.changed ? MsgKind::Warning : MsgKind::Confirmation, kMbYesNo);
+  if (!question.changed) return ShowMsgBox(box);
+  CliMsgDialogHost terminal(ctx.in, ctx.err, std::nullopt, Interactive(ctx));
+  return terminal.Show(box);
+}
+
 struct PassOutcome {
   bool canceled = false;
   bool error = false;
@@ -114,6 +125,11 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
                          " has no last article yet: say how many of the newest articles to start with (--count N)");
   }
 
+  // A first contact with a server's certificate may be confirmed by --yes;
+  // a pinned certificate that changed only by the person at the terminal.
+  job.can_confirm_certificate = Interactive(ctx) || ctx.answers.yes.has_value();
+  job.can_accept_changed_certificate = Interactive(ctx);
+
   RetrievalResults results(job.account_name, GnuPGNymLookup(GpgSetupFor(ctx.paths)), settings.Int("loglines"));
   PassOutcome outcome;
   WorkerQueue queue;
@@ -147,6 +163,9 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
                      },
                      [&](const worker::ArticleCountQuestion& question) {
                        question.reply->Answer(AnswerArticleCount(ctx, question.available));
+                     },
+                     [&](const worker::CertificateQuestion& question) {
+                       question.reply->Answer(AnswerCertificateQuestion(ctx, question));
                      },
                      [&](const worker::RunFinished& finished) {
                        outcome.canceled = finished.canceled;

@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
@@ -72,6 +73,47 @@ bool IsIpAddress(const std::string& host) {
          inet_pton(AF_INET6, host.c_str(), address) == 1;
 }
 
+// The subject on one line, escaped to printable ASCII (a hostile server
+// chooses it) and bounded, for the log.
+std::string SubjectLine(X509* cert) {
+  BIO* out = BIO_new(BIO_s_mem());
+  if (!out) return {};
+  X509_NAME_print_ex(out, X509_get_subject_name(cert), 0, XN_FLAG_RFC2253);
+  char* data = nullptr;
+  long size = BIO_get_mem_data(out, &data);
+  std::string subject(data, static_cast<std::size_t>(std::max(size, 0L)));
+  BIO_free(out);
+  for (char& c : subject) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  }
+  constexpr std::size_t kMaxSubject = 256;
+  if (subject.size() > kMaxSubject) subject = subject.substr(0, kMaxSubject) + "...";
+  return subject;
+}
+
+ServerCertificate DescribePeer(SSL* ssl) {
+  ServerCertificate described;
+  X509* cert = SSL_get1_peer_certificate(ssl);
+  if (!cert) {
+    described.untrusted_because = "the server showed no certificate";
+    return described;
+  }
+  described.subject = SubjectLine(cert);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (X509_digest(cert, EVP_sha256(), digest, &length) == 1) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (unsigned int i = 0; i < length; ++i) {
+      described.fingerprint += kHex[digest[i] >> 4];
+      described.fingerprint += kHex[digest[i] & 0x0F];
+    }
+  }
+  X509_free(cert);
+  const long verdict = SSL_get_verify_result(ssl);
+  if (verdict != X509_V_OK) described.untrusted_because = X509_verify_cert_error_string(verdict);
+  return described;
+}
+
 }  // namespace
 
 NetStream::NetStream() { wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
@@ -103,6 +145,7 @@ void NetStream::Close() {
     SSL_CTX_free(ctx_);
     ctx_ = nullptr;
   }
+  certificate_ = {};
   std::lock_guard<std::mutex> lock(fd_mutex_);
   if (fd_ >= 0) {
     close(fd_);
@@ -203,7 +246,11 @@ NetStatus NetStream::StartTls(const std::string& cipher_list, const std::string&
   ctx_ = SSL_CTX_new(TLS_client_method());
   if (!ctx_) return {NetError::kTls, "TLS set-up failed: " + OpenSslErrors()};
   SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
+  // The chain is still verified with SSL_VERIFY_NONE; only the handshake
+  // does not stop on a failure, so the caller can log the certificate and
+  // decide by the account's rule (pinned, or not checked at all).
   SSL_CTX_set_verify(ctx_, SSL_VERIFY_NONE, nullptr);
+  SSL_CTX_set_default_verify_paths(ctx_);
   SSL_CTX_set_options(ctx_, SSL_OP_IGNORE_UNEXPECTED_EOF);
   if (!cipher_list.empty() && SSL_CTX_set_cipher_list(ctx_, cipher_list.c_str()) != 1) {
     std::string details = OpenSslErrors();
@@ -215,6 +262,9 @@ NetStatus NetStream::StartTls(const std::string& cipher_list, const std::string&
   if (!ssl_ || SSL_set_fd(ssl_, fd_) != 1) return {NetError::kTls, "TLS set-up failed: " + OpenSslErrors()};
   if (!server_name.empty() && !IsIpAddress(server_name)) {
     SSL_set_tlsext_host_name(ssl_, server_name.c_str());
+    SSL_set1_host(ssl_, server_name.c_str());
+  } else if (!server_name.empty()) {
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), server_name.c_str());
   }
   for (;;) {
     errno = 0;
@@ -223,7 +273,10 @@ NetStatus NetStream::StartTls(const std::string& cipher_list, const std::string&
       SigPipeGuard no_sigpipe;
       result = SSL_connect(ssl_);
     }
-    if (result == 1) return NetStatus::Ok();
+    if (result == 1) {
+      certificate_ = DescribePeer(ssl_);
+      return NetStatus::Ok();
+    }
     int err = SSL_get_error(ssl_, result);
     if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
       NetStatus ready = Wait(err == SSL_ERROR_WANT_READ ? Want::kRead : Want::kWrite, "TLS handshake");

@@ -28,6 +28,15 @@ enum class NetError {
   kProxy,     // the SOCKS proxy refused, or answered what SOCKS does not allow
 };
 
+// The certificate a TLS server showed, for the log and the account's check.
+struct ServerCertificate {
+  std::string subject;      // one line, as OpenSSL prints it
+  std::string fingerprint;  // SHA-256 of the certificate (DER), 64 upper-case hex digits
+  // Why the system's trust store and the host name do not vouch for it; empty
+  // when they do.
+  std::string untrusted_because;
+};
+
 struct NetStatus {
   NetError error = NetError::kNone;
   std::string message;  // for the log: the failure in words
@@ -56,9 +65,15 @@ class NetStream {
   NetStatus Connect(const std::string& host, int port);
 
   // Runs a TLS client handshake over the open connection (TLS 1.2 or 1.3;
-  // `cipher_list` applies to TLS 1.2; the server's certificate is not
-  // verified). `server_name` goes out as SNI unless it is an IP address.
+  // `cipher_list` applies to TLS 1.2). `server_name` goes out as SNI unless
+  // it is an IP address. The handshake does not judge the certificate: it is
+  // checked against the system's trust store (OpenSSL's default paths, so
+  // SSL_CERT_FILE and SSL_CERT_DIR apply) and `server_name`, and the
+  // verdict is kept in certificate() for the caller to act on before it
+  // sends anything.
   NetStatus StartTls(const std::string& cipher_list, const std::string& server_name);
+  // The server's certificate once TLS is up (empty fields before).
+  const ServerCertificate& certificate() const { return certificate_; }
 
   // Writes all of `bytes`.
   NetStatus WriteAll(std::string_view bytes);
@@ -97,6 +112,7 @@ class NetStream {
   std::chrono::steady_clock::time_point read_deadline_ = std::chrono::steady_clock::time_point::max();
   SSL_CTX* ctx_ = nullptr;
   SSL* ssl_ = nullptr;
+  ServerCertificate certificate_;
 };
 
 }  // namespace fhr

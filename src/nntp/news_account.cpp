@@ -1,6 +1,7 @@
 #include "nntp/news_account.h"
 
 #include "core/msgdialog.h"
+#include "core/random_bytes.h"
 #include "core/text_helpers.h"
 #include "nntp/name_boxes.h"
 #include "storage/fhrdb.h"
@@ -20,11 +21,13 @@ StringList NewAccountRecord() {
   StringList account;
   account.SetValue("port", "119");
   account.SetValue("tls", "none");
+  account.SetValue("verify", "pin");
   return account;
 }
 
 NewsServer NewsServerFromAccount(const StringList& account) {
   NewsServer server;
+  server.account = account.Value("key");
   server.host = account.Value("host");
   int port = IntValueOf(account, "port", kDefaultNntpPort);
   server.port = port > 0 && port <= 65535 ? port : kDefaultNntpPort;
@@ -33,7 +36,39 @@ NewsServer NewsServerFromAccount(const StringList& account) {
   std::string tls = AsciiLowered(ValueOf(account, "tls", "none"));
   server.implicit_tls = tls == "tls";
   server.tls_none = tls == "none";
+  const std::string verify = account.Value("verify");
+  server.certificate.stored_before_checks = verify.empty();
+  server.certificate.check = ParseCertificateCheck(verify).value_or(CertificateCheck::kPin);
+  server.certificate.pin = NormalizePin(account.Value("pin")).value_or("");
+  server.tor_user = account.Value("toruser");
+  server.tor_password = account.Value("torpassword");
   return server;
+}
+
+bool AddTorCredentials(StringList& account) {
+  if (!account.Value("toruser").empty() && !account.Value("torpassword").empty()) return false;
+  unsigned char random[32];
+  if (!FillRandomBytes(random, sizeof random)) return false;
+  static const char kHex[] = "0123456789abcdef";
+  std::string user, password;
+  for (std::size_t i = 0; i < sizeof random; ++i) {
+    std::string& into = i < 16 ? user : password;
+    into += kHex[random[i] >> 4];
+    into += kHex[random[i] & 0x0F];
+  }
+  account.SetValue("toruser", user);
+  account.SetValue("torpassword", password);
+  return true;
+}
+
+std::string CheckCertificateField(const std::string& field, const std::string& value) {
+  if (field == "verify" && !ParseCertificateCheck(value)) {
+    return "--verify takes system, pin or none, not '" + value + "'";
+  }
+  if (field == "pin" && !value.empty() && !NormalizePin(value)) {
+    return "--pin needs a SHA-256 fingerprint of 64 hexadecimal digits, not '" + value + "'";
+  }
+  return {};
 }
 
 std::string AccountRecordCommaText(const StringList& account) { return RecordCommaText(kNewsAccountKind, account); }
@@ -45,6 +80,15 @@ void CompleteAccountRecord(StringList& account) {
   if (account.Value("port").empty()) {
     account.SetValue("port", "119");
     account.SetValue("tls", "none");
+  }
+  // A pin is kept in the form the check compares; one given to an account
+  // stored before certificates were checked makes it check by pin.
+  if (auto check = ParseCertificateCheck(account.Value("verify"))) {
+    account.SetValue("verify", CertificateCheckName(*check));
+  }
+  if (auto pin = NormalizePin(account.Value("pin"))) {
+    account.SetValue("pin", *pin);
+    if (account.Value("verify").empty()) account.SetValue("verify", "pin");
   }
 }
 
@@ -80,6 +124,11 @@ AccountCheck CheckAccountRecord(const StringList& account, const std::vector<std
     return {AccountProblem::kAuthWithoutCredentials,
             "Problem! You have NNTP Authentication enabled. That also \nrequires you provide User ID and "
             "Password."};
+  }
+  if (!account.Value("pin").empty() && !NormalizePin(account.Value("pin"))) {
+    return {AccountProblem::kBadPin,
+            "The certificate pin must be a SHA-256 fingerprint: 64 hexadecimal digits   \n(pairs may be "
+            "separated by colons). Leave it empty to take the server's certificate on first contact."};
   }
   const std::string name = account.Value("key");
   for (const std::string& other : other_names) {

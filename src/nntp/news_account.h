@@ -8,13 +8,20 @@
 #include <vector>
 
 #include "core/stringlist.h"
+#include "nntp/certificate_trust.h"
 #include "nntp/keyed_records.h"
 
 namespace fhr {
 
-// The fields in the order in which accounts are stored.
-inline constexpr std::array<std::string_view, 8> kAccountFields = {
-    "key", "host", "userid", "port", "auth", "password", "tls", "lastarticle"};
+// The fields in the order in which accounts are stored. Those after
+// "lastarticle" came later: a record stored without them reads as before.
+// "verify" and "pin" say how the server's certificate is checked
+// (certificate_trust.h); "toruser" and "torpassword" are the account's own
+// random SOCKS credentials for a Tor proxy, so Tor keeps its circuits apart
+// from other accounts'.
+inline constexpr std::array<std::string_view, 12> kAccountFields = {
+    "key", "host",        "userid", "port", "auth",    "password",
+    "tls", "lastarticle", "verify", "pin",  "toruser", "torpassword"};
 
 inline constexpr int kDefaultNntpPort = 119;
 
@@ -22,24 +29,32 @@ inline constexpr int kDefaultNntpPort = 119;
 // named by "account".
 extern const RecordKind kNewsAccountKind;
 
-// A fresh record: port "119" and tls "none", nothing else.
+// A fresh record: port "119", tls "none" and verify "pin", nothing else.
 StringList NewAccountRecord();
 
 // What a session needs from an account. `implicit_tls` comes from `tls`
 // "TLS" in any letter case; any other value means STARTTLS when the server
 // offers it, and `tls_none` records that the user asked for no TLS at all
-// (the one case in which a refused STARTTLS may continue in plain text).
+// (the one case in which a STARTTLS refused or not offered may continue in
+// plain text).
 struct NewsServer {
+  std::string account;  // the account's name, for the texts that name it
   std::string host;
   int port = kDefaultNntpPort;
   std::string user;
   std::string password;
   bool implicit_tls = false;
   bool tls_none = true;
+  CertificateRule certificate;
+  // The account's Tor stream-isolation credentials (empty: none yet).
+  std::string tor_user;
+  std::string tor_password;
 };
 
 // The connection details of an account. A port that is empty, not a
-// number or outside 1..65535 reads as 119.
+// number or outside 1..65535 reads as 119. Without "verify" the account
+// was stored before certificates were checked (a pin is offered); a
+// "verify" that is no known word checks by pin.
 NewsServer NewsServerFromAccount(const StringList& account);
 
 // The record as it is stored: the comma text of its fields in stored order
@@ -47,8 +62,17 @@ NewsServer NewsServerFromAccount(const StringList& account);
 std::string AccountRecordCommaText(const StringList& account);
 
 // Completes a record the way saving it does: an empty name takes the
-// server's name; an empty port becomes "119" and the TLS mode "none".
+// server's name; an empty port becomes "119" and the TLS mode "none";
+// "verify" is written in lower case; a pin is written as NormalizePin gives it, and makes an account without
+// "verify" check by pin.
 void CompleteAccountRecord(StringList& account);
+
+// Gives the account Tor stream-isolation credentials when it has none yet:
+// random, from the operating system. True when it got them.
+bool AddTorCredentials(StringList& account);
+
+// The usage error for --verify or --pin, or empty when `value` is good.
+std::string CheckCertificateField(const std::string& field, const std::string& value);
 
 // True when the port is "563" but the TLS mode is not "TLS": the user is
 // asked whether to switch to implicit TLS before the record is saved.
@@ -57,7 +81,7 @@ bool PortSuggestsImplicitTls(const StringList& account);
 // fails. True when the user wants implicit TLS.
 bool AskSwitchToImplicitTls();
 
-enum class AccountProblem { kNone, kColonInHost, kNoServer, kAuthWithoutCredentials, kNameInUse };
+enum class AccountProblem { kNone, kColonInHost, kNoServer, kAuthWithoutCredentials, kNameInUse, kBadPin };
 
 // The first reason, in the order the account dialog checks them, why the
 // record cannot be saved, with the text the user is shown; kNone and an

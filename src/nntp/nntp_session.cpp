@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/text_helpers.h"
+#include "nntp/certificate_trust.h"
 
 namespace fhr {
 
@@ -173,7 +174,10 @@ NntpResult TNNTPMod2::Command(const std::string& command, NntpReply* reply) {
   NntpResult result = Send(command);
   if (result.ok()) result = ReadStatus(reply);
   if (!result.ok()) return result;
-  if ((reply->code == 480 || reply->code == 450) && !server_.user.empty()) {
+  // Before TLS is up the password would go in clear: only an account that
+  // asked for no TLS sends it then.
+  const bool may_log_in = stream_.tls_active() || server_.tls_none;
+  if ((reply->code == 480 || reply->code == 450) && !server_.user.empty() && may_log_in) {
     // Once per command: a refused login is the answer, never a loop.
     result = Authenticate(reply);
     if (!result.ok() || reply->code != 281) return result;
@@ -215,7 +219,13 @@ NntpResult TNNTPMod2::ReadCapabilities() {
 }
 
 NntpResult TNNTPMod2::StartTlsIfOffered() {
-  if (server_.implicit_tls || !has_starttls_) return {};
+  if (server_.implicit_tls) return {};
+  if (!has_starttls_) {
+    if (server_.tls_none) return {};
+    return Fail(NntpErrorKind::kInsecure,
+                "The server does not offer STARTTLS, which this account requires (TLS/SSL \"SSL\"); nothing was "
+                "sent. Choose \"TLS\" if the server takes TLS from the start, or \"none\" to allow plain text");
+  }
   NntpReply reply;
   NntpResult result = Command("STARTTLS", &reply);
   if (!result.ok()) return result;
@@ -226,11 +236,50 @@ NntpResult TNNTPMod2::StartTlsIfOffered() {
     }
     return {NntpErrorKind::kReply, reply.code, reply.text};
   }
+  result = StartTls();
+  if (!result.ok()) return result;
+  // What the server offers may change once TLS is up (RFC 4642).
+  return ReadCapabilities();
+}
+
+NntpResult TNNTPMod2::StartTls() {
   NetStatus status = stream_.StartTls(options_.cipher_list, server_.host);
   if (!status.ok()) return Failed(status);
   AddLog("TLS started (" + stream_.tls_version() + ")");
-  // What the server offers may change once TLS is up (RFC 4642).
-  return ReadCapabilities();
+  return CheckCertificate();
+}
+
+NntpResult TNNTPMod2::CheckCertificate() {
+  const ServerCertificate certificate = stream_.certificate();
+  LogLine(CertificateLogLine(certificate));
+  CertificateVerdict verdict = JudgeCertificate(server_.certificate, certificate);
+  // With tls "none" the account accepts plain text, and an attacker could
+  // simply hide STARTTLS: an unknown certificate on that opportunistic TLS
+  // is offered for pinning but not refused (a changed pin still is).
+  if (verdict == CertificateVerdict::kFirstUse && server_.tls_none) verdict = CertificateVerdict::kOfferPin;
+  if (verdict == CertificateVerdict::kTrusted) return {};
+  if (verdict == CertificateVerdict::kUntrusted) {
+    return Fail(NntpErrorKind::kInsecure, UntrustedRefusal(server_.host, certificate));
+  }
+  const bool changed = verdict == CertificateVerdict::kChanged;
+  const std::string text = changed ? ChangedCertificateWarning(server_.host, server_.certificate.pin, certificate)
+                                   : FirstUseQuestion(server_.host, certificate);
+  const CertificateAnswer answer = events_->AskAboutCertificate({changed, text});
+  if (canceled_.load()) return Fail(NntpErrorKind::kCanceled, "Operation canceled");
+  if (answer == CertificateAnswer::kYes) {
+    server_.certificate.pin = certificate.fingerprint;
+    events_->OnCertificatePinned(certificate.fingerprint);
+    LogLine("Certificate pinned for this account: SHA-256 " + certificate.fingerprint);
+    return {};
+  }
+  if (verdict == CertificateVerdict::kOfferPin) {
+    LogLine("This account does not check the server's certificate yet; pin it with: fhr-cli account set " +
+            server_.account + " --pin " + certificate.fingerprint);
+    return {};
+  }
+  if (changed) return Fail(NntpErrorKind::kInsecure, ChangedRefusal(server_.account, certificate));
+  return Fail(NntpErrorKind::kInsecure, UnconfirmedRefusal(server_.account, certificate,
+                                                            answer == CertificateAnswer::kNo));
 }
 
 NntpResult TNNTPMod2::OpenTransport() {
@@ -250,16 +299,14 @@ NntpResult TNNTPMod2::OpenTransport() {
                        std::to_string(proxy_.port) + ": " + status.message;
       return Failed(status);
     }
-    status = SocksConnect(stream_, proxy_, server_.host, server_.port);
+    SocksSettings proxy = IsolatedForAccount(proxy_, server_.tor_user, server_.tor_password);
+    status = SocksConnect(stream_, proxy, server_.host, server_.port);
+    WipeText(proxy.password);
     if (!status.ok()) return Failed(status);
     AddLog("Connected to " + server_.host + ":" + std::to_string(server_.port) + " through " +
            SocksVersionName(proxy_.version) + " proxy " + proxy_.host + ":" + std::to_string(proxy_.port));
   }
-  if (server_.implicit_tls) {
-    status = stream_.StartTls(options_.cipher_list, server_.host);
-    if (!status.ok()) return Failed(status);
-    AddLog("TLS started (" + stream_.tls_version() + ")");
-  }
+  if (server_.implicit_tls) return StartTls();
   return {};
 }
 
@@ -300,6 +347,10 @@ bool TNNTPMod2::Connect() {
           AsciiLowered(result.message).find("connection refused") != std::string::npos) {
         ReportError();
       }
+      break;
+    case NntpErrorKind::kInsecure:
+      LogLine("Connection failed! Error: " + result.message);
+      ReportError();
       break;
     default:
       LogLine("Connection failed! Error: " + result.message);

@@ -28,6 +28,13 @@ inline constexpr std::string_view kDefaultNntpCipherList = "ALL:!ADH:RC4+RSA:+SS
 // Whoever runs the session hears from it here. Calls come from the thread
 // that drives the session, except that Cancel() logs its line from the
 // canceling thread: implementations must be thread-safe.
+// A question about the server's certificate, asked before anything is sent.
+struct CertificateQuestion {
+  bool changed = false;  // the pinned certificate changed: an alarming warning
+  std::string text;      // the question; Yes trusts the certificate and pins it
+};
+enum class CertificateAnswer { kYes, kNo, kNobodyToAsk };
+
 class NntpSessionEvents {
  public:
   virtual ~NntpSessionEvents() = default;
@@ -38,6 +45,12 @@ class NntpSessionEvents {
   // A failure the user must be told about: the whole pass log, lines
   // joined with CR LF.
   virtual void OnErrorReport(const std::string& pass_log) = 0;
+  // Asks the user about the server's certificate; by default nobody is
+  // there to answer.
+  virtual CertificateAnswer AskAboutCertificate(const CertificateQuestion&) { return CertificateAnswer::kNobodyToAsk; }
+  // The user trusted the certificate with this fingerprint: the account
+  // pins it from now on.
+  virtual void OnCertificatePinned(const std::string& /*fingerprint*/) {}
 };
 
 // The slowest a reply may come once it has begun: bytes per second on
@@ -77,6 +90,9 @@ enum class NntpErrorKind {
   kTooLarge,  // an article beyond the size or line limit, skipped; the session goes on
   kProtocol,  // the server sent what NNTP does not allow; the session is closed
   kCanceled,  // Cancel() was called; the session is closed
+  // The connection is not as safe as the account requires (its certificate
+  // was refused, or STARTTLS is missing); nothing was sent; the session is closed
+  kInsecure,
 };
 
 struct NntpResult {
@@ -104,9 +120,12 @@ class TNNTPMod2 {
   // Logs "Connecting to " and the host, then opens the conversation: TCP
   // (through the proxy when one is set), implicit TLS, the greeting, MODE
   // READER, CAPABILITIES (LIST EXTENSIONS when that fails) and STARTTLS when
-  // the server offers it and TLS is not implicit. A refused STARTTLS goes
-  // on in plain text only when the account's TLS mode is "none". Failures
-  // are logged (and reported where they must be); true when connected.
+  // the server offers it and TLS is not implicit. A refused or missing
+  // STARTTLS goes on in plain text only when the account's TLS mode is
+  // "none"; before TLS is up no password is sent unless it is. Every TLS
+  // connection logs the server's certificate and checks it by the account's
+  // rule, asking through the events where the rule says so. Failures are
+  // logged (and reported where they must be); true when connected.
   bool Connect();
 
   // "GROUP newsgroup", logging in when the server asks. On success logs
@@ -185,6 +204,9 @@ class TNNTPMod2 {
   NntpResult ReadBlock(const std::function<void(const Line&)>& each);
   NntpResult ReadCapabilities();
   NntpResult StartTlsIfOffered();
+  NntpResult StartTls();
+  // Logs the certificate and applies the account's rule to it.
+  NntpResult CheckCertificate();
   NntpResult OpenTransport();
   NntpResult Failed(const NetStatus& status);
   NntpResult Fail(NntpErrorKind kind, const std::string& message);

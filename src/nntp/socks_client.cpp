@@ -157,6 +157,17 @@ NetStatus Socks5(NetStream& stream, const SocksSettings& proxy, const std::strin
 
 }  // namespace
 
+SocksSettings IsolatedForAccount(SocksSettings proxy, const std::string& user, const std::string& password) {
+  const bool tor_kind = proxy.version == SocksVersion::k4a || proxy.version == SocksVersion::k5;
+  if (!proxy.tor || !tor_kind || (proxy.auth && !proxy.user.empty()) || user.empty() || password.empty()) {
+    return proxy;
+  }
+  proxy.auth = true;
+  proxy.user = user;
+  proxy.password = proxy.version == SocksVersion::k5 ? password : std::string();
+  return proxy;
+}
+
 std::string SocksVersionName(SocksVersion version) {
   switch (version) {
     case SocksVersion::k4: return "SOCKS 4";

@@ -24,6 +24,14 @@ struct SocksSettings {
   bool tor = false;   // the proxy is a Tor client (only words its refusals)
 };
 
+// The proxy as one account's connection uses it. Tor keeps streams that
+// carry different SOCKS credentials on different circuits, so through a Tor
+// proxy (SOCKS 4A or 5) each account sends its own random credentials:
+// `user` as the SOCKS 4A user id, `user` and `password` for SOCKS 5. A proxy
+// with a user name of its own keeps it; other proxies, and an account
+// without credentials, are left as they are.
+SocksSettings IsolatedForAccount(SocksSettings proxy, const std::string& user, const std::string& password);
+
 // "SOCKS 4", "SOCKS 4A", "SOCKS 5" (or "no SOCKS").
 std::string SocksVersionName(SocksVersion version);
 

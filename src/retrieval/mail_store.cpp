@@ -71,6 +71,17 @@ bool ApplyLastArticle(TFHRDB& db, const std::string& account_name, std::int64_t 
   return written;
 }
 
+bool PinCertificate(TFHRDB& db, const std::string& account_name, const std::string& fingerprint) {
+  StringList record;
+  if (!db.GetHost(account_name, record)) return false;
+  if (record.empty()) return true;
+  record.SetValue("verify", "pin");
+  record.SetValue("pin", fingerprint);
+  const bool written = db.PutHost(account_name, record);
+  for (std::string& field : record) WipeText(field);
+  return written;
+}
+
 bool StorePassLog(TFHRDB& db, const StringList& pass_log, int loglines) {
   StringList stored;
   if (!db.ReadLog(stored)) stored.Clear();

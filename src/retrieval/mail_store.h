@@ -71,6 +71,12 @@ class MailStore {
 // account no longer exists. False when the database failed.
 bool ApplyLastArticle(TFHRDB& db, const std::string& account_name, std::int64_t last);
 
+// Pins the certificate with `fingerprint` for the account: "verify" becomes
+// "pin" and "pin" the fingerprint, in the record as it is stored now.
+// Nothing is written when the account no longer exists. False when the
+// database failed.
+bool PinCertificate(TFHRDB& db, const std::string& account_name, const std::string& fingerprint);
+
 // Adds the pass's lines to the stored "log" (after one empty line), keeping
 // the last `loglines` lines. False when the database failed.
 bool StorePassLog(TFHRDB& db, const StringList& pass_log, int loglines);

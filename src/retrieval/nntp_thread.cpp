@@ -103,6 +103,17 @@ void TNNTPThread::OnErrorReport(const std::string& pass_log) {
   Post(worker::Error{pass_log});
 }
 
+CertificateAnswer TNNTPThread::AskAboutCertificate(const CertificateQuestion& question) {
+  const bool may_ask = question.changed ? job_.can_accept_changed_certificate : job_.can_confirm_certificate;
+  if (!may_ask) return CertificateAnswer::kNobodyToAsk;
+  std::optional<long long> answer = Ask(worker::CertificateQuestion{question.text, question.changed, nullptr});
+  return answer && *answer == kMrYes ? CertificateAnswer::kYes : CertificateAnswer::kNo;
+}
+
+void TNNTPThread::OnCertificatePinned(const std::string& fingerprint) {
+  Post(worker::CertificatePinned{fingerprint});
+}
+
 void TNNTPThread::ReportPassError(const std::string& line) {
   session_->LogLine(line);
   OnErrorReport(session_->pass_log().Text());

@@ -63,6 +63,8 @@ class TNNTPThread : private NntpSessionEvents {
   void OnLogLine(const std::string& line) override;
   void OnStatusText(const std::string& text) override;
   void OnErrorReport(const std::string& pass_log) override;
+  CertificateAnswer AskAboutCertificate(const CertificateQuestion& question) override;
+  void OnCertificatePinned(const std::string& fingerprint) override;
 
   RetrievalJob job_;
   WorkerQueue* queue_;

@@ -1,6 +1,7 @@
 #include "retrieval/retrieval_job.h"
 
 #include "core/text_helpers.h"
+#include "nntp/news_account.h"
 #include "nntp/proxy_record.h"
 #include "storage/fhrdb.h"
 
@@ -26,6 +27,9 @@ RetrievalJob MakeRetrievalJob(TFHRDB& db, const Settings& settings, const std::s
   if (!db.ReadProxies(proxies)) proxies.Clear();
   job.proxy = SocksFromProxies(job.proxy_name, proxies);
   for (std::string& line : proxies) WipeText(line);
+  if (job.proxy && job.proxy->tor && !job.account.empty() && AddTorCredentials(job.account)) {
+    db.PutHost(account_name, job.account);
+  }
   if (mode != RetrievalMode::kCatchUp) {
     StringList subjects;
     if (!db.ReadSubjects(subjects)) subjects.Clear();

@@ -39,6 +39,13 @@ struct RetrievalJob {
   // whichever comes first.
   int save_every_matches = 500;
   std::chrono::milliseconds save_interval{std::chrono::seconds(30)};
+  // Who answers questions about the server's certificate: a first contact
+  // may be confirmed by a person or a standing answer (fhr-cli --yes); a
+  // pinned certificate that changed only by a person. The front end says
+  // who is there; by default nobody (a timed pass, a script), and the
+  // question is never asked.
+  bool can_confirm_certificate = false;
+  bool can_accept_changed_certificate = false;
   // Where time-outs are recorded ("savetimeouts"); empty: nowhere.
   std::string settings_file;
   std::string data_dir;
@@ -46,7 +53,9 @@ struct RetrievalJob {
 
 // The job for a pass over `account_name` with the current records and
 // settings. A record that cannot be read counts as empty, as a missing one
-// does; the pass then reports what is missing.
+// does; the pass then reports what is missing. An account that will go
+// through a Tor proxy without stream-isolation credentials gets them here,
+// stored in its record.
 RetrievalJob MakeRetrievalJob(TFHRDB& db, const Settings& settings, const std::string& settings_file,
                               const std::string& data_dir, const std::string& account_name, RetrievalMode mode);
 

@@ -16,6 +16,9 @@ std::string RetrievalResults::Apply(TFHRDB& db, const WorkerMessage& message) {
                  },
                  [&](const worker::RunFinished& finished) { written = MoveLastArticle(db, finished.last_article); },
                  [&](const worker::SaveRequest& save) { written = MoveLastArticle(db, save.last_article); },
+                 [&](const worker::CertificatePinned& pinned) {
+                   written = PinCertificate(db, account_name_, pinned.fingerprint);
+                 },
                  [&](const worker::WorkerEnded& ended) { written = StorePassLog(db, ended.pass_log, loglines_); },
                  [](const auto&) {},
              },

@@ -23,7 +23,7 @@ class RetrievalResults {
   RetrievalResults(std::string account_name, NymLookup nyms, int loglines);
 
   // Applies `message` to `db` when it is one that changes stored data (1128,
-  // 1134, 1152, 1154); other messages are left alone. Returns the stored message's
+  // 1134, 1152, a pinned certificate, 1154); other messages are left alone. Returns the stored message's
   // key for 1128, "" otherwise.
   std::string Apply(TFHRDB& db, const WorkerMessage& message);
 

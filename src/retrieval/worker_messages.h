@@ -100,6 +100,22 @@ struct ArticleCountQuestion {
   std::int64_t available = 0;
   std::shared_ptr<ReplyChannel> reply;
 };
+// A question about the news server's certificate (no window message of its
+// own), asked before anything is sent to the server. A request: answered
+// with the button pressed (Yes trusts and pins the certificate). `changed`
+// marks the alarming case, a pinned certificate that changed: it is asked
+// with a Warning box and only ever answered by a person.
+struct CertificateQuestion {
+  static constexpr int kNumber = 0;
+  std::string text;
+  bool changed = false;
+  std::shared_ptr<ReplyChannel> reply;
+};
+// The user trusted the server's certificate: the account pins it.
+struct CertificatePinned {
+  static constexpr int kNumber = 0;
+  std::string fingerprint;
+};
 // 1152: the database should be saved. At the end of a get pass that stored
 // at least one article `last_article` is empty (run finished moves it).
 // While a pass stores many, it is the last article examined so far: every
@@ -121,8 +137,8 @@ struct WorkerEnded {
 
 using WorkerMessage =
     std::variant<worker::StatusText, worker::NewArticle, worker::RunFinished, worker::Progress, worker::Error,
-                 worker::StatusLine, worker::MessageRequest, worker::ArticleCountQuestion, worker::SaveRequest,
-                 worker::WorkerEnded>;
+                 worker::StatusLine, worker::MessageRequest, worker::ArticleCountQuestion,
+                 worker::CertificateQuestion, worker::CertificatePinned, worker::SaveRequest, worker::WorkerEnded>;
 
 // Builds a visitor from lambdas, one per message type a handler cares about.
 template <typename... Handlers>

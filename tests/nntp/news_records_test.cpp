@@ -52,7 +52,59 @@ TEST(NewsAccountTest, CompletingAndStoringANewAccount) {
   EXPECT_EQ(account.Value("tls"), "none");
   EXPECT_EQ(account.IndexOfName("lastarticle"), -1);
   account.SetValue("auth", "0");
-  EXPECT_EQ(AccountRecordCommaText(account), "key=news.example,host=news.example,port=119,auth=0,tls=none");
+  // New accounts check the server's certificate by pin; the field comes
+  // after the ones stored before it.
+  EXPECT_EQ(AccountRecordCommaText(account),
+            "key=news.example,host=news.example,port=119,auth=0,tls=none,verify=pin");
+}
+
+// A record stored before certificates were checked reads and stores as it
+// did, and is told apart from a new account by its missing "verify".
+TEST(NewsAccountTest, AnAccountStoredBeforeCertificateChecksReadsAsBefore) {
+  const StringList old = Record({"key=news", "host=a.example", "userid=u", "port=563", "auth=1", "password=p",
+                                 "tls=TLS", "lastarticle=9"});
+  EXPECT_EQ(AccountRecordCommaText(old), "key=news,host=a.example,userid=u,port=563,auth=1,password=p,tls=TLS,"
+                                         "lastarticle=9");
+  NewsServer server = NewsServerFromAccount(old);
+  EXPECT_TRUE(server.certificate.stored_before_checks);
+  EXPECT_EQ(server.certificate.check, CertificateCheck::kPin);
+  EXPECT_TRUE(server.certificate.pin.empty());
+
+  struct Row {
+    const char* verify;
+    CertificateCheck check;
+  };
+  for (const Row& row : {Row{"pin", CertificateCheck::kPin}, Row{"SYSTEM", CertificateCheck::kSystem},
+                         Row{"none", CertificateCheck::kNone}, Row{"garbage", CertificateCheck::kPin}}) {
+    StringList account = old;
+    account.SetValue("verify", row.verify);
+    account.SetValue("pin", std::string(64, 'b'));
+    server = NewsServerFromAccount(account);
+    EXPECT_FALSE(server.certificate.stored_before_checks) << row.verify;
+    EXPECT_EQ(server.certificate.check, row.check) << row.verify;
+    EXPECT_EQ(server.certificate.pin, std::string(64, 'B'));
+    EXPECT_EQ(AccountRecordCommaText(account),
+              AccountRecordCommaText(old) + ",verify=" + row.verify + ",pin=" + std::string(64, 'b'));
+  }
+}
+
+// Tor credentials are made once per account, from the operating system,
+// and differ between accounts.
+TEST(NewsAccountTest, TorCredentialsAreTheAccountsOwn) {
+  StringList first = NewAccountRecord();
+  StringList second = NewAccountRecord();
+  ASSERT_TRUE(AddTorCredentials(first));
+  ASSERT_TRUE(AddTorCredentials(second));
+  EXPECT_EQ(first.Value("toruser").size(), 32u);
+  EXPECT_EQ(first.Value("torpassword").size(), 32u);
+  EXPECT_NE(first.Value("toruser"), second.Value("toruser"));
+  EXPECT_NE(first.Value("toruser"), first.Value("torpassword"));
+  const StringList kept = first;
+  EXPECT_FALSE(AddTorCredentials(first)) << "made once";
+  EXPECT_EQ(first, kept);
+  NewsServer server = NewsServerFromAccount(first);
+  EXPECT_EQ(server.tor_user, first.Value("toruser"));
+  EXPECT_EQ(server.tor_password, first.Value("torpassword"));
 }
 
 // What the manager saves when a pass moved the stored record while it was
@@ -74,6 +126,11 @@ TEST(NewsAccountTest, SavingAnEditKeepsWhatThePassWrote) {
        "key=news,host=a.example,password=pw,lastarticle=5"},
       // Nothing stored (a new account): as edited.
       {Record({"key=new", "host=n.example"}), StringList(), "key=new,host=n.example"},
+      // A pin the pass accepted while the manager was open is kept.
+      {Record({"key=news", "host=b.example", "password=pw", "lastarticle=100"}),
+       Record({"key=news", "host=a.example", "password=pw", "lastarticle=900", "verify=pin",
+               "pin=" + std::string(64, 'A')}),
+       "key=news,host=b.example,password=pw,lastarticle=900,verify=pin,pin=" + std::string(64, 'A')},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AccountRecordCommaText(MergeRecordEdit(kNewsAccountKind, opened, c.edited, c.stored)), c.saved);

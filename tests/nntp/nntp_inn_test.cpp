@@ -279,5 +279,26 @@ TEST(NntpInnTest, SocksRefusals) {
   }
 }
 
+// The real Tor takes each account's own SOCKS credentials (SOCKS 4A user id,
+// SOCKS 5 user name and password) and answers the request itself: the
+// offline Tor refuses the loopback target after the credentials, not for them.
+TEST(NntpInnTest, TorTakesTheAccountsIsolationCredentials) {
+  FHR_REQUIRE_PEERS(peers);
+  for (SocksVersion version : {SocksVersion::k4a, SocksVersion::k5}) {
+    SocksSettings tor{version, "127.0.0.1", peers.port("TOR_SOCKS_PORT"), false, "", "", true};
+    NewsServer server = Server(peers.port("NNTP_ANON_PORT"), "none", "127.0.0.1");
+    server.tor_user = "0123456789abcdef0123456789abcdef";
+    server.tor_password = "fedcba9876543210fedcba9876543210";
+    test::RecordingEvents events;
+    TNNTPMod2 session(server, tor, Options(), &events);
+    EXPECT_FALSE(session.Connect());
+    ASSERT_FALSE(events.log_lines().empty());
+    const std::string last = events.log_lines().back();
+    EXPECT_TRUE(Contains(last, "refused the connection to 127.0.0.1:")) << SocksVersionName(version) << ": " << last;
+    EXPECT_TRUE(Contains(last, "(Tor does not connect to local or private addresses)")) << last;
+    EXPECT_FALSE(Contains(session.pass_log().Text(), server.tor_password));
+  }
+}
+
 }  // namespace
 }  // namespace fhr

@@ -372,5 +372,118 @@ TEST(NntpSessionScriptedTest, ASilentServerTimesOut) {
   EXPECT_EQ(events.log_lines().back(), "Connection failed! IdError: Read timed out");
 }
 
+// An account that asks for STARTTLS ("SSL") never logs in over plain text:
+// a server that does not offer STARTTLS, or that wants the login before it,
+// gets nothing more than the opening commands, and the user a clear error.
+TEST(NntpSessionScriptedTest, SslAccountNeverSendsThePasswordInClear) {
+  struct Row {
+    const char* what;
+    const char* mode_reply;
+    const char* capabilities;  // the whole reply, or nullptr for 480 to both listings
+  };
+  const Row rows[] = {
+      {"no STARTTLS offered", "200 news.test ready\r\n", "101 Capability list:\r\nVERSION 2\r\nREADER\r\n.\r\n"},
+      {"login wanted before anything", "480 Authentication required\r\n", nullptr},
+  };
+  for (const Row& row : rows) {
+    ScriptedPeer peer;
+    peer.Say("200 news.test ready\r\n").Expect("MODE READER\r\n").Say(row.mode_reply).Expect("CAPABILITIES\r\n");
+    if (row.capabilities) {
+      peer.Say(row.capabilities);
+    } else {
+      peer.Say("480 Authentication required\r\n")
+          .Expect("LIST EXTENSIONS\r\n")
+          .Say("480 Authentication required\r\n");
+    }
+    peer.Start();
+    NewsServer server;
+    server.account = "news";
+    server.host = "127.0.0.1";
+    server.port = peer.port();
+    server.user = "reader";
+    server.password = "s3cret";
+    server.implicit_tls = false;
+    server.tls_none = false;  // tls "SSL"
+    test::RecordingEvents events;
+    TNNTPMod2 session(server, {}, NntpSessionOptions{}, &events);
+    EXPECT_FALSE(session.Connect()) << row.what;
+    EXPECT_EQ(peer.Finish(), "") << row.what;
+    EXPECT_EQ(peer.received().find("s3cret"), std::string::npos) << row.what;
+    const std::vector<std::string> lines = events.log_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Connection failed! Error: The server does not offer STARTTLS", 0), 0u)
+        << row.what << ": " << lines.back();
+    EXPECT_EQ(events.errors().size(), 1u) << row.what;
+  }
+}
+
+// Through a Tor proxy each account carries its own SOCKS credentials, so Tor
+// puts its connections on circuits of their own; a proxy with a user of its
+// own keeps it, and proxies that are not Tor see no credentials.
+TEST(NntpSessionScriptedTest, TorProxyGetsTheAccountsOwnSocksCredentials) {
+  const std::string user = "0123456789abcdef0123456789abcdef";
+  const std::string password = "fedcba9876543210fedcba9876543210";
+  auto socks5_auth = [](const std::string& u, const std::string& p) {
+    return std::string("\x01", 1) + static_cast<char>(u.size()) + u + static_cast<char>(p.size()) + p;
+  };
+  const std::string socks5_connect = std::string("\x05\x01\x00\x03\x0cnews.example\x00\x77", 19);
+  const std::string socks5_granted = std::string("\x05\x00\x00\x01\x00\x00\x00\x00\x00\x00", 10);
+  struct Row {
+    const char* what;
+    SocksVersion version;
+    bool tor;
+    const char* own_user;  // the proxy's own user (auth on), or nullptr
+    std::vector<std::pair<bool, std::string>> exchange;  // true: expect, false: say
+  };
+  const Row rows[] = {
+      {"Tor, SOCKS 4A", SocksVersion::k4a, true, nullptr,
+       {{true, std::string("\x04\x01\x00\x77\x00\x00\x00\x01", 8) + user + std::string("\0news.example\0", 14)},
+        {false, std::string("\x00\x5a\x00\x00\x00\x00\x00\x00", 8)}}},
+      {"Tor, SOCKS 5", SocksVersion::k5, true, nullptr,
+       {{true, std::string("\x05\x01\x02", 3)}, {false, std::string("\x05\x02", 2)},
+        {true, socks5_auth(user, password)}, {false, std::string("\x01\x00", 2)},
+        {true, socks5_connect}, {false, socks5_granted}}},
+      {"Tor with a user of its own", SocksVersion::k5, true, "own",
+       {{true, std::string("\x05\x01\x02", 3)}, {false, std::string("\x05\x02", 2)},
+        {true, socks5_auth("own", "ownpw")}, {false, std::string("\x01\x00", 2)},
+        {true, socks5_connect}, {false, socks5_granted}}},
+      {"not Tor, SOCKS 5", SocksVersion::k5, false, nullptr,
+       {{true, std::string("\x05\x01\x00", 3)}, {false, std::string("\x05\x00", 2)},
+        {true, socks5_connect}, {false, socks5_granted}}},
+  };
+  for (const Row& row : rows) {
+    ScriptedPeer peer;
+    for (const auto& [expect, bytes] : row.exchange) {
+      if (expect) {
+        peer.Expect(bytes);
+      } else {
+        peer.Say(bytes);
+      }
+    }
+    Opening(peer);
+    peer.Expect("QUIT\r\n").Say("205 Bye\r\n");
+    peer.Start();
+    SocksSettings proxy;
+    proxy.version = row.version;
+    proxy.host = "127.0.0.1";
+    proxy.port = peer.port();
+    proxy.tor = row.tor;
+    if (row.own_user) {
+      proxy.auth = true;
+      proxy.user = row.own_user;
+      proxy.password = "ownpw";
+    }
+    NewsServer server = Server(119);
+    server.host = "news.example";
+    server.tor_user = user;
+    server.tor_password = password;
+    test::RecordingEvents events;
+    TNNTPMod2 session(server, proxy, Options(), &events);
+    EXPECT_TRUE(session.Connect()) << row.what << "\n" << session.pass_log().Text();
+    session.Disconnect();
+    EXPECT_EQ(peer.Finish(), "") << row.what;
+  }
+}
+
 }  // namespace
 }  // namespace fhr

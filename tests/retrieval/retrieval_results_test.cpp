@@ -10,6 +10,7 @@
 #include "retrieval/article_count.h"
 #include "articles/msgmans.h"
 #include "retrieval/progress_coalescer.h"
+#include "retrieval/retrieval_job.h"
 #include "retrieval/retrieval_results.h"
 #include "storage/fhrdb.h"
 #include "support/temp_dir.h"
@@ -167,6 +168,55 @@ TEST_F(RetrievalResultsTest, StoringAMatchCostsTheSameAtAnyInboxSize) {
   std::set<std::string> stamps;
   for (const std::string& key : keys) stamps.insert(StampOf(key));
   EXPECT_EQ(stamps.size(), keys.size()) << "every stamp is one of its own";
+}
+
+TEST_F(RetrievalResultsTest, APinnedCertificateIsWrittenIntoTheRecordAsItIsNow) {
+  StringList account;
+  account.SetCommaText("key=news,host=old.example,port=563,tls=TLS,lastarticle=10");
+  ASSERT_TRUE(db_->PutHost("news", account));
+  RetrievalResults results("news", {}, 1000);
+  account.SetValue("userid", "me");  // edited while the pass runs
+  ASSERT_TRUE(db_->PutHost("news", account));
+
+  const std::string fingerprint(64, 'E');
+  results.Apply(*db_, worker::CertificatePinned{fingerprint});
+  StringList now;
+  ASSERT_TRUE(db_->GetHost("news", now));
+  EXPECT_EQ(now.Value("verify"), "pin");
+  EXPECT_EQ(now.Value("pin"), fingerprint);
+  EXPECT_EQ(now.Value("userid"), "me");
+  EXPECT_EQ(now.Value("lastarticle"), "10");
+  EXPECT_FALSE(results.failed());
+}
+
+// Through a Tor proxy an account gets its own SOCKS credentials once, kept
+// in its record; through another proxy it gets none.
+TEST_F(RetrievalResultsTest, TorCredentialsAreMadeOnceAndKeptWithTheAccount) {
+  StringList account;
+  account.SetCommaText("key=news,host=news.example,port=119");
+  ASSERT_TRUE(db_->PutHost("news", account));
+  account.SetCommaText("key=work,host=news.example,port=119");
+  ASSERT_TRUE(db_->PutHost("work", account));
+  ASSERT_TRUE(db_->WriteProxies(StringList({"tor=proxy=tor,host=127.0.0.1,port=9050,socks=4a,tor=1",
+                                            "plain=proxy=plain,host=127.0.0.1,port=1080,socks=5"})));
+  const std::string ini = dir_.file("fhr.ini");
+  Settings settings(ini);
+  ASSERT_TRUE(settings.SetText("nntpproxy", "plain"));
+  RetrievalJob plain = MakeRetrievalJob(*db_, settings, ini, dir_.path(), "news", RetrievalMode::kCatchUp);
+  EXPECT_EQ(plain.account.Value("toruser"), "");
+
+  ASSERT_TRUE(settings.SetText("nntpproxy", "tor"));
+  RetrievalJob first = MakeRetrievalJob(*db_, settings, ini, dir_.path(), "news", RetrievalMode::kCatchUp);
+  RetrievalJob again = MakeRetrievalJob(*db_, settings, ini, dir_.path(), "news", RetrievalMode::kCatchUp);
+  RetrievalJob other = MakeRetrievalJob(*db_, settings, ini, dir_.path(), "work", RetrievalMode::kCatchUp);
+  EXPECT_EQ(first.account.Value("toruser").size(), 32u);
+  EXPECT_EQ(again.account.Value("toruser"), first.account.Value("toruser"));
+  EXPECT_EQ(again.account.Value("torpassword"), first.account.Value("torpassword"));
+  EXPECT_NE(other.account.Value("toruser"), first.account.Value("toruser"));
+  StringList stored;
+  ASSERT_TRUE(db_->GetHost("news", stored));
+  EXPECT_EQ(stored.Value("toruser"), first.account.Value("toruser"));
+  EXPECT_EQ(NewsServerFromAccount(first.account).tor_user, first.account.Value("toruser"));
 }
 
 TEST_F(RetrievalResultsTest, ThePassLogJoinsTheStoredLogTrimmed) {

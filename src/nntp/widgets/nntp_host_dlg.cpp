@@ -31,6 +31,16 @@ TNNTPHostDlg::TNNTPHostDlg(StringList& record, std::vector<std::string> otherNam
   tls_->addItems({"none", "TLS", "SSL"});
   const int tlsIndex = tls_->findText(DisplayText(record.Value("tls")), Qt::MatchFixedString);
   tls_->setCurrentIndex(tlsIndex < 0 ? 0 : tlsIndex);
+  storedBeforeChecks_ = existing && record.Value("verify").empty();
+  verify_ = new QComboBox;
+  verify_->setObjectName("NNTPVerify");
+  verify_->addItems({"pin", "system", "none"});
+  verify_->setToolTip("How the server's certificate is checked: pin (remember it the first time, warn when it "
+                      "changes), system (the system's trusted authorities and the server's name), none");
+  const int verifyIndex = verify_->findText(DisplayText(record.Value("verify")), Qt::MatchFixedString);
+  verify_->setCurrentIndex(verifyIndex < 0 ? 0 : verifyIndex);
+  pin_ = NamedField("NNTPPin", record.Value("pin"));
+  pin_->setPlaceholderText("SHA-256 fingerprint, taken on first contact");
   lastArticle_ = NamedField("NNTPLastArticle", record.Value("lastarticle"));
   lastArticle_->setReadOnly(!existing);
   if (!existing) {
@@ -38,7 +48,7 @@ TNNTPHostDlg::TNNTPHostDlg(StringList& record, std::vector<std::string> otherNam
     shaded.setColor(QPalette::Base, shaded.color(QPalette::Window));
     lastArticle_->setPalette(shaded);
   }
-  UseFieldFont({key_, server_, port_, userId_, password_, tls_, lastArticle_});
+  UseFieldFont({key_, server_, port_, userId_, password_, tls_, verify_, pin_, lastArticle_});
 
   auto* form = new QFormLayout;
   form->addRow("&Name", key_);
@@ -48,6 +58,8 @@ TNNTPHostDlg::TNNTPHostDlg(StringList& record, std::vector<std::string> otherNam
   portRow->addWidget(BuddyLabel("&TLS/SSL", tls_));
   portRow->addWidget(tls_);
   form->addRow(BuddyLabel("&Port", port_), portRow);
+  form->addRow(BuddyLabel("&Certificate check", verify_), verify_);
+  form->addRow(BuddyLabel("Certificate p&in", pin_), pin_);
   AddCredentialRows(form, "&User ID:");
   form->addRow("&Last article number", lastArticle_);
 
@@ -60,8 +72,14 @@ TNNTPHostDlg::TNNTPHostDlg(StringList& record, std::vector<std::string> otherNam
   connect(server_, &QLineEdit::editingFinished, this, [this] {
     if (key_->text().isEmpty()) key_->setText(server_->text());
   });
-  connect(port_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { tls_->setCurrentText(text == "563" ? "TLS" : "none"); });
+  // 563 is the implicit-TLS port; another port leaves a STARTTLS choice alone.
+  connect(port_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text == "563") {
+      tls_->setCurrentText("TLS");
+    } else if (tls_->currentText() != "SSL") {
+      tls_->setCurrentText("none");
+    }
+  });
   connect(port_, &QLineEdit::editingFinished, this, [this] {
     if (port_->text() == "563") tls_->setCurrentText("TLS");
   });
@@ -69,8 +87,17 @@ TNNTPHostDlg::TNNTPHostDlg(StringList& record, std::vector<std::string> otherNam
     TProxyManDlg proxies(db_, settings_, this);
     proxies.exec();
   });
-  Bind({{"key", key_}, {"host", server_}, {"port", port_}, {"lastarticle", lastArticle_}, {"tls", tls_}});
+  Bind({{"key", key_}, {"host", server_}, {"port", port_}, {"lastarticle", lastArticle_}, {"tls", tls_},
+        {"verify", verify_}, {"pin", pin_}});
   FormLoaded();
+}
+
+void TNNTPHostDlg::done(int result) {
+  RecordEditorDlg::done(result);
+  if (storedBeforeChecks_ && this->result() == Accepted && verify_->currentText() == "pin" &&
+      record_.Value("pin").empty()) {
+    record_.SetValue("verify", "");
+  }
 }
 
 bool TNNTPHostDlg::PassesChecks() {
@@ -78,7 +105,8 @@ bool TNNTPHostDlg::PassesChecks() {
   if (form.Value("host").find(':') != std::string::npos) return Refuse(CheckAccountRecord(form, {}).message, server_);
   CompleteAccountRecord(form);
   key_->setText(DisplayText(form.Value("key")));
-  if (port_->text().isEmpty()) port_->setText("119");  // the port's change sets the TLS mode "none"
+  if (port_->text().isEmpty()) port_->setText("119");  // the port's change may set the TLS mode "none"
+  pin_->setText(DisplayText(form.Value("pin")));
   if (PortSuggestsImplicitTls(form)) {
     if (AskSwitchToImplicitTls()) tls_->setCurrentText("TLS");
     form = FormRecord();
@@ -89,6 +117,7 @@ bool TNNTPHostDlg::PassesChecks() {
     case AccountProblem::kNoServer: return Refuse(check.message, server_);
     case AccountProblem::kAuthWithoutCredentials: return Refuse(check.message, userId_);
     case AccountProblem::kNameInUse: return Refuse(check.message, key_);
+    case AccountProblem::kBadPin: return Refuse(check.message, pin_);
     case AccountProblem::kColonInHost: break;
   }
   return Refuse(check.message, server_);

@@ -1,6 +1,6 @@
 #pragma once
-// The news account dialog: one account's name, server, port, TLS mode,
-// authentication and last article number, checked before it is kept.
+// The news account dialog: one account's name, server, port, TLS mode, how
+// the server's certificate is checked, authentication and last article number, checked before it is kept.
 #include <string>
 #include <vector>
 
@@ -23,6 +23,11 @@ class TNNTPHostDlg : public RecordEditorDlg {
   TNNTPHostDlg(StringList& record, std::vector<std::string> otherNames, bool existing, TFHRDB& db,
                Settings& settings, QWidget* parent);
 
+  // An account stored before certificates were checked stays so when the
+  // user leaves the check as shown ("pin" without a pin): it keeps working
+  // when nobody is there to confirm the certificate.
+  void done(int result) override;
+
  private:
   bool PassesChecks() override;
 
@@ -31,6 +36,9 @@ class TNNTPHostDlg : public RecordEditorDlg {
   QLineEdit* server_;
   QLineEdit* port_;
   QComboBox* tls_;
+  QComboBox* verify_;
+  bool storedBeforeChecks_;
+  QLineEdit* pin_;
   QLineEdit* lastArticle_;
 };
 

@@ -87,6 +87,13 @@ void RecordEditorDlg::Bind(std::initializer_list<std::pair<const char*, QWidget*
 
 void RecordEditorDlg::FormLoaded() { loaded_ = FormRecord(); }
 
+bool RecordEditorDlg::Shows(const std::string& field) const {
+  for (const auto& bound : bound_) {
+    if (field == bound.first) return true;
+  }
+  return false;
+}
+
 StringList RecordEditorDlg::FormRecord() const {
   StringList record;
   for (const auto& [field, control] : bound_) {
@@ -119,8 +126,13 @@ void RecordEditorDlg::done(int result) {
     }
   }
   if (!checkedFirst && !PassesChecks()) return;
+  // Only the fields the form shows, in stored order: the others (a pinned
+  // certificate, Tor credentials) stay as the record has them.
   const StringList form = FormRecord();
-  for (std::string_view field : kind_.fields) record_.SetValue(std::string(field), form.Value(std::string(field)));
+  for (std::string_view field : kind_.fields) {
+    const std::string name(field);
+    if (Shows(name)) record_.SetValue(name, form.Value(name));
+  }
   password_->setText(QString(password_->text().size(), ' '));
   PlacedDialog::done(Accepted);
 }

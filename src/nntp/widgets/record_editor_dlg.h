@@ -69,6 +69,9 @@ class RecordEditorDlg : public PlacedDialog {
   QCheckBox* hideBox_ = nullptr;
 
  private:
+  // Whether a control of the form edits `field`.
+  bool Shows(const std::string& field) const;
+
   const RecordKind& kind_;
   bool checksFirst_;
   std::vector<std::pair<const char*, QWidget*>> bound_;

@@ -175,6 +175,9 @@ class TFHRMainWin : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  // Get Mail started by a timer rather than by the user: nobody may be
+  // there to answer a question about the server's certificate.
+  void TimedGetMail();
   // Layout (main_window_layout.cpp).
   void BuildToolBar();
   void BuildPanes();
@@ -266,6 +269,7 @@ class TFHRMainWin : public QMainWindow {
   std::unique_ptr<RetrievalRunner> runner_;
   std::unique_ptr<RetrievalResults> results_;
   bool getMailBusy_ = false;
+  bool timedPass_ = false;  // TimedGetMail is starting a pass
   bool errorPending_ = false;
   StringList errorLines_;
   int shakeCounter_ = 0;

@@ -192,6 +192,10 @@ void TFHRMainWin::StartPass(RetrievalMode mode) {
   // its account's last article.
   if (RetrievalRunning()) return;
   RetrievalJob job = MakeRetrievalJob(*db_, *settings_, paths_.IniFileName(), paths_.dataDir, account_, mode);
+  // Nobody may be at the screen during a timed pass: a certificate it would
+  // have to ask about is refused instead, and the error tells what to do.
+  job.can_confirm_certificate = !timedPass_;
+  job.can_accept_changed_certificate = !timedPass_;
   results_ = std::make_unique<RetrievalResults>(account_, GnuPGNymLookup(GpgSetupFor(paths_)),
                                                 settings_->Int("loglines"));
   if (runner_->Start(std::move(job)) == 0) results_.reset();
@@ -249,6 +253,13 @@ void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
                      SaveDatabaseCommand();
                    }
                  },
+                 [&](const worker::CertificateQuestion& question) {
+                   const int answer = MsgDialog(question.text,
+                                                question.changed ? MsgKind::Warning : MsgKind::Confirmation, kMbYesNo);
+                   if (question.reply) question.reply->Answer(answer);
+                 },
+                 // Applied to the account by the results; the next pass reads it from there.
+                 [&](const worker::CertificatePinned&) {},
                  [&](const worker::WorkerEnded&) { ReleasePass(pass); },
              },
              message);
@@ -330,7 +341,13 @@ void TFHRMainWin::StartTimerFired() {
   startTimer_->stop();
   checkMailTimer_->start();
   schedule_.Restart();
-  if (MayStartUnattendedPass(CurrentGate())) GetMailCommand();
+  if (MayStartUnattendedPass(CurrentGate())) TimedGetMail();
+}
+
+void TFHRMainWin::TimedGetMail() {
+  timedPass_ = true;
+  GetMailCommand();
+  timedPass_ = false;
 }
 
 void TFHRMainWin::CheckMailMinute() {
@@ -341,7 +358,7 @@ void TFHRMainWin::CheckMailMinute() {
     case MailCheckSchedule::Tick::kWait:
       break;
     case MailCheckSchedule::Tick::kCheckNow:
-      GetMailCommand();
+      TimedGetMail();
       break;
   }
 }

@@ -81,7 +81,8 @@ class AccountDialogsTest : public QObject {
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(f.boxes.boxes().empty());
-    QCOMPARE(AccountRecordCommaText(record), std::string("key=news.example,host=news.example,port=119,auth=0,tls=none"));
+    QCOMPARE(AccountRecordCommaText(record),
+             std::string("key=news.example,host=news.example,port=119,auth=0,tls=none,verify=pin"));
   }
 
   void port563AndTheTlsQuestion() {
@@ -93,7 +94,11 @@ class AccountDialogsTest : public QObject {
     Type(&dialog, "NNTPServer", "news.example");
     tls->setCurrentText("SSL");
     Type(&dialog, "NNTPPort", "120");
-    QCOMPARE(tls->currentText(), QString("none"));  // typing a port resets the mode
+    QCOMPARE(tls->currentText(), QString("SSL"));  // a STARTTLS choice survives a port typed in
+    Type(&dialog, "NNTPPort", "563");
+    QCOMPARE(tls->currentText(), QString("TLS"));
+    Type(&dialog, "NNTPPort", "119");
+    QCOMPARE(tls->currentText(), QString("none"));  // implicit TLS belongs to port 563
     Type(&dialog, "NNTPPort", "563");
     QCOMPARE(tls->currentText(), QString("TLS"));
     tls->setCurrentText("SSL");
@@ -105,6 +110,39 @@ class AccountDialogsTest : public QObject {
                     "Ok, but if the connection doesn't work, this is the first   \nthing you need to look at."}));
     QCOMPARE(record.Value("tls"), std::string("SSL"));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  }
+
+  // The certificate check and pin are shown and edited; a malformed pin
+  // keeps the dialog open; what the form does not show (Tor credentials)
+  // stays as the record has it.
+  void certificateCheckAndPin() {
+    Fixture f;
+    const std::string pin(64, 'A');
+    StringList record;
+    record.SetCommaText("key=news,host=news.example,port=563,tls=TLS,verify=system,pin=" + pin +
+                        ",toruser=u1,torpassword=p1");
+    TNNTPHostDlg dialog(record, {}, true, *f.db, f.settings, nullptr);
+    dialog.show();
+    auto* verify = Find<QComboBox>(&dialog, "NNTPVerify");
+    QCOMPARE(verify->currentText(), QString("system"));
+    QCOMPARE(Find<QLineEdit>(&dialog, "NNTPPin")->text(), QString::fromStdString(pin));
+    verify->setCurrentText("pin");
+    Type(&dialog, "NNTPPin", "12:34");
+    dialog.accept();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(f.boxes.texts().size(), size_t{1});
+    QVERIFY(f.boxes.texts()[0].starts_with("The certificate pin must be a SHA-256 fingerprint"));
+    std::string colons;
+    for (int i = 0; i < 32; ++i) colons += std::string(i ? ":" : "") + "bc";
+    Type(&dialog, "NNTPPin", QString::fromStdString(colons));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    std::string upper;
+    for (int i = 0; i < 32; ++i) upper += "BC";
+    QCOMPARE(record.Value("verify"), std::string("pin"));
+    QCOMPARE(record.Value("pin"), upper);
+    QCOMPARE(record.Value("toruser"), std::string("u1"));
+    QCOMPARE(record.Value("torpassword"), std::string("p1"));
   }
 
   void checksInTheirOrderKeepTheDialogOpen() {
@@ -211,8 +249,9 @@ class AccountDialogsTest : public QObject {
     StringList hosts;
     f.db->ReadHosts(hosts);
     QCOMPARE(hosts.lines(),
-             (std::vector<std::string>{"renamed=key=renamed,host=two.example,userid=u,port=119,auth=0,tls=none",
-                                       "three.example=key=three.example,host=three.example,port=119,auth=0,tls=none"}));
+             (std::vector<std::string>{
+                 "renamed=key=renamed,host=two.example,userid=u,port=119,auth=0,tls=none",
+                 "three.example=key=three.example,host=three.example,port=119,auth=0,tls=none,verify=pin"}));
   }
 
   void managerMissingActiveAccountAndUnsavedRename() {

@@ -82,7 +82,9 @@ void Prepare(const ResolvedPaths& paths, const std::string& group, int port) {
   std::ofstream(paths.gnupgHome + "/gpg.conf") << "secret-keyring secring.gpg\nkeyring pubring.gpg\n";
   auto db = OpenMailDatabase(paths.DbFileName());
   QVERIFY(db);
-  db->WriteHosts({"inn=key=inn,host=127.0.0.1,port=" + std::to_string(port) + ",lastarticle=0"});
+  // These passes are about mail: the server's certificate (INN offers
+  // STARTTLS) is not checked here; certificate checks have tests of their own.
+  db->WriteHosts({"inn=key=inn,host=127.0.0.1,port=" + std::to_string(port) + ",lastarticle=0,verify=none"});
   SubjectLine line;
   line.subno = "2000";
   line.active = true;
@@ -279,6 +281,48 @@ class MailCommandsTest : public QObject {
   // and pressing it started a pass over the running one: the catch-up's
   // results were dropped, its last article never written, and the window
   // stayed "running" for good.
+  // An account stored before certificates were checked is offered the pin
+  // on its next pass the user starts; a timed pass asks nothing and keeps
+  // working; Yes pins the certificate in the account.
+  void aStoredAccountIsOfferedThePinOnlyWhenSomeoneIsThere() {
+    REQUIRE_PEERS(peers);
+    const std::string group = MakeGroup(3, 0);
+    QVERIFY(!group.empty());
+    test::TempDir dir;
+    const ResolvedPaths paths = PathsIn(dir);
+    Prepare(paths, group, peers.port("NNTP_ANON_PORT"));
+    {
+      auto db = OpenMailDatabase(paths.DbFileName());
+      QVERIFY(db);
+      db->WriteHosts({"inn=key=inn,host=127.0.0.1,port=" + std::to_string(peers.port("NNTP_ANON_PORT")) +
+                      ",lastarticle=0"});
+      QVERIFY(db->SaveDatabase());
+    }
+    Settings(paths.IniFileName()).SetFlag("checkmail", true);
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    QVERIFY(!window.StartAborted());
+    window.show();
+    window.StartTimerFired();
+    QVERIFY(window.RetrievalRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
+    QVERIFY(boxes.texts().empty());
+    QVERIFY(LastArticle(window) != "0");
+    QVERIFY(Find<QPlainTextEdit>(window, "Status")->toPlainText().contains("pin it with: fhr-cli account set inn"));
+
+    boxes.Answer(kMrYes);
+    Find<QPushButton>(window, "GetBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
+    QCOMPARE(boxes.texts().size(), size_t{1});
+    QVERIFY(boxes.texts()[0].find("has not seen before") != std::string::npos);
+    QCOMPARE(boxes.boxes()[0].kind, MsgKind::Confirmation);
+    StringList account;
+    QVERIFY(window.database()->GetHost("inn", account));
+    QCOMPARE(account.Value("verify"), std::string("pin"));
+    QCOMPARE(account.Value("pin").size(), size_t{64});
+    QVERIFY(boxes.texts()[0].find(account.Value("pin")) != std::string::npos);
+  }
+
   void getMailDuringACatchUpWithCheckTickedLeavesTheCatchUpAlone() {
     REQUIRE_PEERS(peers);
     const std::string group = MakeGroup(10, 0);
