@@ -29,7 +29,7 @@ struct MsgBox {
   std::string caption;       // "Warning", "Error", "Information" or "Confirm"
   std::string text;          // final text, five blanks at its end
   std::vector<int> buttons;  // results, left to right: Yes, No, OK, Cancel
-  int default_button = kMrOk;  // always buttons.front()
+  int default_button = kMrOk;  // buttons.front() unless a caller picks a safer one
 };
 
 // The rules every host shares. Caption from the kind (an unknown kind shows

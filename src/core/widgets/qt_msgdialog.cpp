@@ -59,11 +59,11 @@ class MsgBoxDialog : public QDialog {
       auto* button = new QPushButton(ButtonText(result));
       connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
       buttons->addWidget(button);
-      if (first_button_ == nullptr) first_button_ = button;
+      if (default_button_ == nullptr || result == box.default_button) default_button_ = button;
     }
     buttons->addStretch();
-    first_button_->setDefault(true);
-    first_button_->setFocus();
+    default_button_->setDefault(true);
+    default_button_->setFocus();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(message);
@@ -75,11 +75,12 @@ class MsgBoxDialog : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override {
     QDialog::showEvent(event);
-    QCursor::setPos(first_button_->mapToGlobal(first_button_->rect().center()));
+    QCursor::setPos(default_button_->mapToGlobal(default_button_->rect().center()));
   }
 
  private:
-  QPushButton* first_button_ = nullptr;
+  // The box's default button, else the first.
+  QPushButton* default_button_ = nullptr;
 };
 
 }  // namespace

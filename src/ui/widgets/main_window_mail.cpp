@@ -254,8 +254,11 @@ void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
                    }
                  },
                  [&](const worker::CertificateQuestion& question) {
-                   const int answer = MsgDialog(question.text,
-                                                question.changed ? MsgKind::Warning : MsgKind::Confirmation, kMbYesNo);
+                   MsgBox box =
+                       MakeMsgBox(question.text, question.changed ? MsgKind::Warning : MsgKind::Confirmation, kMbYesNo);
+                   // Enter on a changed certificate must not trust it.
+                   if (question.changed) box.default_button = kMrNo;
+                   const int answer = ShowMsgBox(box);
                    if (question.reply) question.reply->Answer(answer);
                  },
                  // Applied to the account by the results; the next pass reads it from there.

@@ -118,6 +118,15 @@ class MsgDialogWidgetsTest : public QObject {
     QCOMPARE(MsgDialog("Sure?", MsgKind::Confirmation, kMbYesNo), kMrYes);
   }
 
+  // An alarming question (a changed server certificate) makes No its
+  // default, so Return does not agree to it.
+  void returnPressesASaferDefaultWhenTheBoxPicksOne() {
+    MsgBox box = MakeMsgBox("The certificate has changed. Trust it?", MsgKind::Warning, kMbYesNo);
+    box.default_button = kMrNo;
+    WhenBoxShows([](QDialog* shown) { PressKey(shown, Qt::Key_Return); });
+    QCOMPARE(ShowMsgBox(box), kMrNo);
+  }
+
   void escapeAndClosingGiveCancel_data() {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<bool>("escape");
