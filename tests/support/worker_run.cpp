@@ -6,9 +6,8 @@
 
 namespace fhr::test {
 
-namespace {
-
-std::string LineText(const std::string& subno, bool esub, const std::string& subject, const std::string& phrase) {
+std::string ActiveSubjectLine(const std::string& subno, bool esub, const std::string& subject,
+                              const std::string& phrase) {
   SubjectLine line;
   line.subno = subno;
   line.active = true;
@@ -19,8 +18,6 @@ std::string LineText(const std::string& subno, bool esub, const std::string& sub
   return SubjectLineText(line);
 }
 
-}  // namespace
-
 RetrievalJob PassJob(RetrievalMode mode, int port, const std::string& lastarticle) {
   RetrievalJob job;
   job.mode = mode;
@@ -29,7 +26,8 @@ RetrievalJob PassJob(RetrievalMode mode, int port, const std::string& lastarticl
   job.account.SetValue("host", "127.0.0.1");
   job.account.SetValue("port", std::to_string(port));
   job.account.SetValue("lastarticle", lastarticle);
-  job.subject_lines = {LineText("2000", true, "nym subject", "nym pass"), LineText("2001", false, "hsub secret", "")};
+  job.subject_lines = {ActiveSubjectLine("2000", true, "nym subject", "nym pass"),
+                       ActiveSubjectLine("2001", false, "hsub secret", "")};
   job.newsgroup = kGroup;
   job.session.timeout = std::chrono::seconds(10);
   job.progress_interval = std::chrono::milliseconds(0);
@@ -57,6 +55,12 @@ bool WorkerRun::Logged(const std::string& line) const {
     if (l == line) return true;
   }
   return false;
+}
+
+std::string WorkerRun::LogText() const {
+  std::string text;
+  for (const std::string& line : LogLines()) text += line + "\n";
+  return text;
 }
 
 bool WorkerRun::LoggedPart(const std::string& part) const {

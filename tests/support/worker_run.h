@@ -12,6 +12,12 @@ namespace fhr::test {
 
 inline constexpr const char* kGroup = "alt.anonymous.messages";
 
+// The stored text of an active subject line numbered `subno`: the encrypted
+// subject `subject` with the password `phrase`, or (esub false) the hashed
+// subject whose secret is `subject`.
+std::string ActiveSubjectLine(const std::string& subno, bool esub, const std::string& subject,
+                              const std::string& phrase);
+
 // A job for a pass over kGroup on 127.0.0.1:`port`, with the account's
 // `lastarticle`, two active subject lines (2000: the encrypted subject
 // "nym subject" with "nym pass"; 2001: the hashed "hsub secret"), a 10 s
@@ -35,6 +41,8 @@ struct WorkerRun {
   // The status-pane lines, in order.
   std::vector<std::string> LogLines() const;
   bool Logged(const std::string& line) const;
+  // The status-pane lines as one text, for failure messages.
+  std::string LogText() const;
   // Whether a status-pane line holds `part`.
   bool LoggedPart(const std::string& part) const;
 };
