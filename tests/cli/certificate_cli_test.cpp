@@ -10,20 +10,18 @@
 #include "storage/fhrdb.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
+#include "support/text_checks.h"
 #include "support/tls_news_peer.h"
 
 namespace fhr {
 namespace {
 
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
+using test::Contains;
 
 class CliCertificate : public ::testing::Test {
  protected:
   test::CliResult Cli(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--data-dir", dir_.path()});
-    return test::RunCli(args, input);
+    return test::RunCliIn(dir_.path(), std::move(args), input);
   }
   StringList Account() {
     auto db = OpenMailDatabase(dir_.file("fhr.db"));

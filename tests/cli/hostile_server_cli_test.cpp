@@ -18,6 +18,7 @@
 #include "support/cli_runner.h"
 #include "support/hostile_news_server.h"
 #include "support/temp_dir.h"
+#include "support/text_checks.h"
 
 namespace fhr {
 namespace {
@@ -27,9 +28,7 @@ using test::HostileNewsServer;
 
 constexpr const char* kGroup = "alt.anonymous.messages";
 
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
+using test::Contains;
 
 // A data directory with one news account "hostile" on 127.0.0.1, chosen, an
 // active hashed subject line "hsub secret" and keyrings named, so that every
@@ -44,8 +43,7 @@ class HostileDataDir {
     EXPECT_EQ(Cli({"settings", "set", "newsgroup", kGroup}).status, 0);
   }
   test::CliResult Cli(std::vector<std::string> args, const std::string& input = "") const {
-    args.insert(args.begin(), {"--data-dir", dir_.path()});
-    return test::RunCli(args, input);
+    return test::RunCliIn(dir_.path(), std::move(args), input);
   }
   void Aim(int port, const std::string& lastarticle) const {
     EXPECT_EQ(Cli({"account", "set", "hostile", "--port", std::to_string(port), "--lastarticle", lastarticle}).status,

@@ -13,8 +13,7 @@ class KeysCli : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(fx_.ok) << fx_.log; }
   test::CliResult Cli(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--data-dir", data_.path()});
-    return test::RunCli(args);
+    return test::RunCliIn(data_.path(), std::move(args));
   }
   const test::GpgFixtures& fx_ = test::SharedGpgFixtures();
   test::TempDir data_;

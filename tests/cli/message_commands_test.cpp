@@ -44,8 +44,7 @@ class MessageCommands : public testing::Test {
   }
 
   test::CliResult Cli(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--data-dir", t_.path()});
-    return RunCli(args);
+    return test::RunCliIn(t_.path(), std::move(args));
   }
 
   test::TempDir t_;

@@ -64,8 +64,7 @@ class ReplayedMatches : public ::testing::Test {
   }
 
   test::CliResult Cli(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--data-dir", dir_.path()});
-    return test::RunCli(args, input);
+    return test::RunCliIn(dir_.path(), std::move(args), input);
   }
 
   pid_t StartGet() {

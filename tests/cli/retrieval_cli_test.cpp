@@ -13,19 +13,17 @@
 #include "support/news_traffic.h"
 #include "support/peer_ports.h"
 #include "support/temp_dir.h"
+#include "support/text_checks.h"
 
 namespace fhr {
 namespace {
 
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
+using test::Contains;
 
 class CliRetrieval : public ::testing::Test {
  protected:
   test::CliResult Cli(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--data-dir", dir_.path()});
-    return test::RunCli(args, input);
+    return test::RunCliIn(dir_.path(), std::move(args), input);
   }
   StringList Record(const char* which, const std::string& name) {
     auto db = OpenMailDatabase(dir_.file("fhr.db"));

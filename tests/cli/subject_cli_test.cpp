@@ -20,8 +20,7 @@ const std::string kEsub = "14857375e7174ae1dd83b80612f8a148e2777c7ae78c4c7d";
 class CliSubjects : public ::testing::Test {
  protected:
   test::CliResult Cli(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--data-dir", dir_.path()});
-    return test::RunCli(args, input);
+    return test::RunCliIn(dir_.path(), std::move(args), input);
   }
   void SetNextSubject(const std::string& value) {
     auto db = OpenMailDatabase(dir_.file("fhr.db"));

@@ -7,13 +7,12 @@
 #include "nntp/nntp_session.h"
 #include "support/peer_ports.h"
 #include "support/recording_events.h"
+#include "support/text_checks.h"
 
 namespace fhr {
 namespace {
 
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
+using test::Contains;
 
 NewsServer Server(int port, const std::string& tls = "none", const std::string& host = "127.0.0.1") {
   NewsServer server;

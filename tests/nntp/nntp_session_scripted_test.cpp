@@ -9,6 +9,7 @@
 #include "nntp/nntp_session.h"
 #include "support/recording_events.h"
 #include "support/scripted_peer.h"
+#include "support/text_checks.h"
 
 namespace fhr {
 namespace {
@@ -43,9 +44,7 @@ NntpSessionOptions Options() {
   return options;
 }
 
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
+using test::Contains;
 
 TEST(NntpSessionScriptedTest, LogsInOnDemandAndPipelinesArticles) {
   ScriptedPeer peer;

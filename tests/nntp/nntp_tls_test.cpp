@@ -13,6 +13,7 @@
 #include "nntp/nntp_session.h"
 #include "support/recording_events.h"
 #include "support/scripted_peer.h"
+#include "support/text_checks.h"
 #include "support/tls_news_peer.h"
 
 namespace fhr {
@@ -22,9 +23,7 @@ using test::TestCertificate;
 using test::TestCertificates;
 using test::TlsNewsPeer;
 
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
+using test::Contains;
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;

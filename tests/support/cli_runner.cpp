@@ -21,4 +21,9 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
   return r;
 }
 
+CliResult RunCliIn(const std::string& data_dir, std::vector<std::string> args, const std::string& input) {
+  args.insert(args.begin(), {"--data-dir", data_dir});
+  return RunCli(args, input);
+}
+
 }  // namespace fhr::test

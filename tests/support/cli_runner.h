@@ -13,5 +13,7 @@ struct CliResult {
 };
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "");
+// The same over the data directory `data_dir` ("--data-dir DIR" first).
+CliResult RunCliIn(const std::string& data_dir, std::vector<std::string> args, const std::string& input = "");
 
 }  // namespace fhr::test

@@ -1,10 +1,14 @@
 #pragma once
 // Helpers for the Qt Test programs (header only, since the shared test
 // support library does not link Qt): acting on a modal dialog once it shows,
-// and writing screenshots for a human look.
+// waiting for a started program to say something, and writing screenshots
+// for a human look.
 #include <QApplication>
 #include <QDialog>
+#include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,6 +29,22 @@ inline void WhenModalShows(const QString& name, std::function<void(QDialog*)> ac
     act(dialog);
   });
   poll->start();
+}
+
+// Reads what the started program `p` prints until it holds `text` (true),
+// the program ends or `timeout_ms` pass (false, with what was seen logged).
+inline bool WaitForOutput(QProcess& p, const QByteArray& text, int timeout_ms) {
+  QElapsedTimer timer;
+  timer.start();
+  QByteArray seen;
+  while (timer.elapsed() < timeout_ms) {
+    seen += p.readAll();
+    if (seen.contains(text)) return true;
+    if (p.state() == QProcess::NotRunning) break;
+    p.waitForReadyRead(200);
+  }
+  qWarning() << "waited for" << text << "and saw" << seen;
+  return false;
 }
 
 // Saves a picture of `widget` as build/screenshots/<name>.png.

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/widget_helpers.h"
+
 namespace {
 
 constexpr int kTimeoutMs = 20000;
@@ -30,7 +32,7 @@ class SingleInstanceTest : public QObject {
   QProcessEnvironment Environment(const QString& platform) const;
   // Starts fhr and waits until its window is up.
   bool StartFirst(QProcess& p, const QProcessEnvironment& env);
-  bool WaitForOutput(QProcess& p, const QByteArray& text);
+  static bool WaitForOutput(QProcess& p, const QByteArray& text) { return fhr::test::WaitForOutput(p, text, kTimeoutMs); }
   bool StartXvfb();
 
   QTemporaryDir dataDir_;
@@ -61,19 +63,6 @@ QProcessEnvironment SingleInstanceTest::Environment(const QString& platform) con
   return env;
 }
 
-bool SingleInstanceTest::WaitForOutput(QProcess& p, const QByteArray& text) {
-  QElapsedTimer timer;
-  timer.start();
-  QByteArray seen;
-  while (timer.elapsed() < kTimeoutMs) {
-    seen += p.readAll();
-    if (seen.contains(text)) return true;
-    if (p.state() == QProcess::NotRunning) break;
-    p.waitForReadyRead(200);
-  }
-  qWarning() << "waited for" << text << "and saw" << seen;
-  return false;
-}
 
 bool SingleInstanceTest::StartFirst(QProcess& p, const QProcessEnvironment& env) {
   p.setProcessEnvironment(env);

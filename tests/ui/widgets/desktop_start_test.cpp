@@ -15,6 +15,7 @@
 
 #include "support/core_files.h"
 #include "support/read_only_mount.h"
+#include "support/widget_helpers.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class DesktopStartTest : public QObject {
 
  private:
   QProcessEnvironment Environment(const QString& dataDir) const;
-  bool WaitForOutput(QProcess& p, const QByteArray& text);
+  static bool WaitForOutput(QProcess& p, const QByteArray& text) { return fhr::test::WaitForOutput(p, text, kTimeoutMs); }
 
   QTemporaryDir runtimeDir_;
 };
@@ -50,19 +51,6 @@ QProcessEnvironment DesktopStartTest::Environment(const QString& dataDir) const 
   return env;
 }
 
-bool DesktopStartTest::WaitForOutput(QProcess& p, const QByteArray& text) {
-  QElapsedTimer timer;
-  timer.start();
-  QByteArray seen;
-  while (timer.elapsed() < kTimeoutMs) {
-    seen += p.readAll();
-    if (seen.contains(text)) return true;
-    if (p.state() == QProcess::NotRunning) break;
-    p.waitForReadyRead(200);
-  }
-  qWarning() << "waited for" << text << "and saw" << seen;
-  return false;
-}
 
 void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord_data() {
   QTest::addColumn<QString>("unsafe");
