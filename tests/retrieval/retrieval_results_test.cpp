@@ -128,6 +128,27 @@ TEST_F(RetrievalResultsTest, ASaveRequestDuringThePassMovesTheLastArticleTheEndO
   EXPECT_FALSE(results.failed());
 }
 
+// A match that could not be stored must be fetched again by the next pass:
+// neither a save during the pass nor its end moves the last article past it.
+TEST_F(RetrievalResultsTest, AMatchThatCouldNotBeStoredKeepsTheLastArticleBeforeIt) {
+  StringList account;
+  account.SetCommaText("key=news,host=old.example,port=119,lastarticle=10");
+  ASSERT_TRUE(db_->PutHost("news", account));
+  // "inbox" as a record, not a folder: no message can be written below it.
+  TDBbuffer blocker(std::string("not a folder"));
+  ASSERT_TRUE(db_->WriteBuffer(DbKey({"inbox"}), &blocker));
+  RetrievalResults results("news", {}, 1000);
+  EXPECT_EQ(results.Apply(*db_, Article(11, "2000")), "");
+  EXPECT_TRUE(results.failed());
+  results.Apply(*db_, worker::SaveRequest{11});
+  worker::RunFinished finished;
+  finished.last_article = 12;
+  results.Apply(*db_, finished);
+  StringList now;
+  ASSERT_TRUE(db_->GetHost("news", now));
+  EXPECT_EQ(now.Value("lastarticle"), "10");
+}
+
 // Storing a match must not cost more as the inbox grows: a pass that stores
 // thousands (a server replaying one tagged article) took minutes, and a
 // cancel waited for all of it. Each store read the subject line beside the
