@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "cli/cli_dont_show_again.h"
 #include "cli/cli_msgdialog.h"
 #include "cli/cli_passphrase_prompt.h"
 #include "cli/command.h"
@@ -135,8 +136,11 @@ int Run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream
   }
   if (!command) return Fail(ctx, "unknown command '" + rest[0] + "' (see fhr-cli --help)", 2);
 
-  CliMsgDialogHost dialogs(in, err, ctx.answers.yes, &in == &std::cin && isatty(STDIN_FILENO));
+  const bool interactive = &in == &std::cin && isatty(STDIN_FILENO);
+  CliMsgDialogHost dialogs(in, err, ctx.answers.yes, interactive);
   ScopedMsgDialogHost installed(&dialogs);
+  CliDontShowAgainHost notices(dialogs, ctx.answers.yes, interactive);
+  ScopedDontShowAgainHost installedNotices(&notices);
   // Every command that opens a secure-mode database asks for its passphrase here.
   CliPassphrasePrompt passphrases(ctx);
   ScopedPassphrasePrompt installedPrompt(&passphrases);

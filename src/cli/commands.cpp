@@ -38,6 +38,9 @@ const std::vector<Command>& Commands() {
        "decrypt a stored nym message (key passphrase from the terminal or --passphrase-fd) and print it; "
        "--save stores it decrypted",
        true, RunDecrypt},
+      {"notices", "ls | reset [KEY]",
+       "list the notices you asked not to see again (\"dontshow\"), or show all or one of them again", true,
+       RunNotices},
   };
   return commands;
 }

@@ -43,9 +43,4 @@ void DecryptPrompts::ShowSignatureWarning(const StringList& verificationLines) {
   MsgDialog(text, MsgKind::Warning, kMbOk);
 }
 
-int DecryptPrompts::ShowNotice(const std::string& /*key*/, const std::string& caption, const std::string& text,
-                               bool withCancel) {
-  return MsgDialog(caption + "\n\n" + text, MsgKind::Information, withCancel ? kMbOkCancel : kMbOk);
-}
-
 }  // namespace fhr

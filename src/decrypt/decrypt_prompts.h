@@ -53,12 +53,6 @@ class DecryptPrompts {
   // The nymserver's signature is there but is not its good signature; the
   // lines are gpg's report of it. Default: a warning box.
   virtual void ShowSignatureWarning(const StringList& verificationLines);
-
-  // A notice the user may silence ("dontshow" holds the silenced keys; the
-  // caller has checked it). Returns kMrOk or kMrCancel. Default: an
-  // information box with OK (and Cancel when `withCancel`).
-  virtual int ShowNotice(const std::string& key, const std::string& caption, const std::string& text,
-                         bool withCancel);
 };
 
 }  // namespace fhr

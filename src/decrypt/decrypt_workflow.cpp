@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "core/dont_show_again.h"
 #include "core/msgdialog.h"
 #include "core/pacing.h"
 #include "core/settings.h"
@@ -48,13 +49,6 @@ std::string ShortIdOrMissing(const GpgSetup& setup, const std::string& key) {
   if (key.empty()) return "0x";
   const std::string id = ShortKeyId(setup, key);
   return id.empty() ? "0x" : id;
-}
-
-bool NoticeSilenced(const GpgSetup& setup, std::string_view key) {
-  StringList silenced;
-  silenced.SetCommaText(Settings(setup.settingsFile).Text("dontshow"));
-  return std::any_of(silenced.begin(), silenced.end(),
-                     [&](const std::string& item) { return SameNameIgnoringCase(item, std::string(key)); });
 }
 
 std::vector<std::string> SplitPasswords(const std::string& passwords) {
@@ -111,9 +105,10 @@ void CheckNymserverSignature(const DecryptEnvironment& env, const SubjectLine& s
 bool PeelEncryptKeyLayers(const DecryptEnvironment& env, const SubjectLine& subject, StringList& lines,
                           StringList& keys) {
   std::string passwords = subject.kphrase;
-  if (passwords.find(',') != std::string::npos && !NoticeSilenced(env.setup, kCommaNoticeKey) &&
-      env.prompts->ShowNotice(std::string(kCommaNoticeKey), std::string(kCommaNoticeCaption),
-                              std::string(kCommaNoticeText), true) != kMrOk) {
+  Settings settings(env.setup.settingsFile);
+  const DontShowAgainNotice commaNotice{std::string(kCommaNoticeKey), std::string(kCommaNoticeCaption),
+                                        std::string(kCommaNoticeText), true};
+  if (passwords.find(',') != std::string::npos && ShowDontShowAgain(settings, commaNotice) != kMrOk) {
     WipeText(passwords);
     return false;
   }

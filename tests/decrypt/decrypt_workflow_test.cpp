@@ -7,7 +7,9 @@
 #include <deque>
 #include <map>
 
+#include "core/dont_show_again.h"
 #include "core/msgdialog.h"
+#include "core/settings.h"
 #include "core/text_helpers.h"
 #include "decrypt/decrypt_texts.h"
 #include "decrypt/decrypt_workflow.h"
@@ -29,15 +31,16 @@ bool Contains(const StringList& lines, const std::string& text) {
 }
 
 // Answers passphrase prompts from a script ("" when it runs out, which
-// cancels) and records, in order, everything the workflow showed.
-class ScriptedPrompts : public DecryptPrompts {
+// cancels), closes don't-show-again notices with `noticeReply`, and records,
+// in order, everything the workflow showed.
+class ScriptedPrompts : public DecryptPrompts, public DontShowAgainHost {
  public:
   std::deque<std::string> answers;
   std::vector<KeyPassphraseRequest> prompts;
   std::vector<std::string> events;  // "ask", "blend", "signature", "notice"
   std::vector<std::pair<std::string, std::string>> blending;
   std::vector<StringList> signatureWarnings;
-  int noticeAnswer = kMrOk;
+  DontShowAgainReply noticeReply{kMrOk, false};
 
   std::string AskPassphrase(const KeyPassphraseRequest& prompt) override {
     prompts.push_back(prompt);
@@ -55,9 +58,9 @@ class ScriptedPrompts : public DecryptPrompts {
     events.push_back("signature");
     signatureWarnings.push_back(lines);
   }
-  int ShowNotice(const std::string& key, const std::string&, const std::string&, bool) override {
-    events.push_back("notice " + key);
-    return noticeAnswer;
+  DontShowAgainReply Show(const DontShowAgainNotice& notice, Settings&) override {
+    events.push_back("notice " + notice.key);
+    return noticeReply;
   }
 };
 
@@ -105,6 +108,7 @@ class DecryptWorkflow : public ::testing::Test {
   test::TempDir settings_;
   test::ScriptedMsgDialog dialogs_;
   ScriptedPrompts prompts_;
+  ScopedDontShowAgainHost noticeHost_{&prompts_};
   MapCache cache_;
   DecryptEnvironment env_{.setup = fx_.Setup(), .prompts = &prompts_, .cache = &cache_};
   GpgErrorShower previousShower_;
@@ -190,9 +194,8 @@ TEST_F(DecryptWorkflow, AWrongEncryptKeyPasswordIsABadPassphraseAtItsPosition) {
 }
 
 TEST_F(DecryptWorkflow, CommaNoticeCanStopAndCanBeSilenced) {
-  prompts_.noticeAnswer = kMrCancel;
+  prompts_.noticeReply = {kMrCancel, false};
   StringList lines = fx_.Lines("twolayers.txt");
-  const StringList before = lines;
   EXPECT_FALSE(DecryptNymMessage(env_, Subject(fx_.alice, "kp one,kp two"), lines).ok);
   EXPECT_EQ(prompts_.events, std::vector<std::string>({"notice commas"}));
   EXPECT_EQ(FindMarker(lines, BeginPGPDecryptedMessage), -1);
@@ -200,6 +203,23 @@ TEST_F(DecryptWorkflow, CommaNoticeCanStopAndCanBeSilenced) {
   settings_.write("fhr.ini", "[settings]\ndontshow=chkmail,commas\n");
   prompts_ = ScriptedPrompts();
   prompts_.answers = {"alice pass"};
+  EXPECT_TRUE(DecryptNymMessage(env_, Subject(fx_.alice, "kp one,kp two"), lines).ok);
+  EXPECT_EQ(prompts_.events, std::vector<std::string>({"ask"}));
+}
+
+// The comma notice used to come back on every decryption of such a message.
+TEST_F(DecryptWorkflow, CommaNoticeTickedOnceIsNotAskedOnTheNextDecryption) {
+  prompts_.noticeReply = {kMrOk, true};
+  prompts_.answers = {"alice pass"};
+  StringList lines = fx_.Lines("twolayers.txt");
+  EXPECT_TRUE(DecryptNymMessage(env_, Subject(fx_.alice, "kp one,kp two"), lines).ok);
+  EXPECT_EQ(prompts_.events, std::vector<std::string>({"notice commas", "ask"}));
+  EXPECT_EQ(Settings(env_.setup.settingsFile).Text("dontshow"), "commas");
+
+  prompts_ = ScriptedPrompts();
+  cache_.entries.clear();
+  prompts_.answers = {"alice pass"};
+  lines = fx_.Lines("twolayers.txt");
   EXPECT_TRUE(DecryptNymMessage(env_, Subject(fx_.alice, "kp one,kp two"), lines).ok);
   EXPECT_EQ(prompts_.events, std::vector<std::string>({"ask"}));
 }
