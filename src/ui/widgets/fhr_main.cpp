@@ -18,6 +18,7 @@
 #include "core/process.h"
 #include "core/process_hardening.h"
 #include "core/widgets/display_text.h"
+#include "core/widgets/dont_show_again_dlg.h"
 #include "core/widgets/qt_msgdialog.h"
 #include "core/widgets/qt_pacer.h"
 #include "core/widgets/single_instance.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   // The engine's questions, pauses and folder requests go through the desktop.
   fhr::QtMsgDialogHost msgDialogs;
   fhr::ScopedMsgDialogHost msgDialogHost(&msgDialogs);
+  fhr::QtDontShowAgainHost notices;
+  fhr::ScopedDontShowAgainHost noticeHost(&notices);
   fhr::QtPacer pacer;
   fhr::ScopedPacer pacerInstall(&pacer);
   // A database in secure mode asks for its passphrase while the window starts.

@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 
+#include "core/dont_show_again.h"
 #include "core/msgdialog.h"
 #include "core/pacing.h"
 #include "core/settings.h"
@@ -54,24 +54,6 @@ void SetItalic(QPushButton* button, bool italic) {
   QFont font = button->font();
   font.setItalic(italic);
   button->setFont(font);
-}
-
-// The don't-show-again notice: shown until its box is ticked, which adds
-// `key` to the setting "dontshow".
-void ShowNoticeOnce(Settings& settings, QWidget* owner, const std::string& key, const QString& title,
-                    const QString& text) {
-  StringList silenced;
-  silenced.SetCommaText(settings.Text("dontshow"));
-  if (silenced.IndexOf(key) >= 0) return;
-  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, owner);
-  box.setObjectName("DontShowAgainDlg");
-  auto* dontShow = new QCheckBox("Don't show this message again");
-  dontShow->setObjectName("DontShowBox");
-  box.setCheckBox(dontShow);
-  box.exec();
-  if (!dontShow->isChecked()) return;
-  silenced.Add(key);
-  settings.SetText("dontshow", silenced.CommaText());
 }
 
 }  // namespace
@@ -205,7 +187,7 @@ void TFHRMainWin::OnSubjectsToggled(bool on) {
   if (!RetrievalRunning() || getBtn_->text() != kCancelCaption) {
     getBtn_->setText(on ? kCheckCaption : kGetCaption);
   }
-  if (on) ShowNoticeOnce(*settings_, this, "chkmail", "Checking Mail", kCheckNotice);
+  if (on) ShowDontShowAgain(*settings_, {"chkmail", "Checking Mail", kCheckNotice, false, 0, 300});
 }
 
 void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
