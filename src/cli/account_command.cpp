@@ -47,7 +47,8 @@ const RecordCommand kAccountCommand = {
              "[--verify system|pin|none] [--pin SHA256] | ls | rm NAME | use NAME|none",
     .noun = "news account", .plural = "news accounts",
     .options = kOptions, .requiredOnAdd = "host", .passwordPrompt = "Password", .proposeName = nullptr,
-    .checkValue = CheckValue, .complete = Complete, .listLine = ListLine, .listsNone = false};
+    .checkValue = CheckValue, .complete = Complete, .listLine = ListLine, .listsNone = false,
+    .renames = true};
 
 }  // namespace
 

@@ -26,6 +26,8 @@ const std::vector<Command>& Commands() {
        RunAccount},
       {"proxy", "add [NAME] --host HOST --port N --socks 4|4a|5 [...] | set NAME [...] | ls | rm NAME | use NAME|none",
        "add, change, list or remove SOCKS proxies (password from stdin), or choose the active one", true, RunProxy},
+      {"nymserver", "add DOMAIN --type vell|tyde [--enckey 3DES|CAST|IDEA] | set DOMAIN [...] | ls | rm DOMAIN",
+       "add, change, list or remove the known nymservers and their type", true, RunNymserver},
       {"get", "[--account NAME]", "fetch the new articles and store those tagged for your subject lines", true,
        RunGet},
       {"check", "[--account NAME]", "count the waiting messages from the subjects alone, fetching nothing", true,

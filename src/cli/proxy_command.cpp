@@ -45,7 +45,8 @@ const RecordCommand kProxyCommand = {
              "[--auth|--no-auth] [--password] | ls | rm NAME | use NAME|none",
     .noun = "proxy", .plural = "proxies", .options = kOptions,
     .requiredOnAdd = nullptr, .passwordPrompt = "Proxy password", .proposeName = NextProxyName,
-    .checkValue = CheckValue, .complete = Complete, .listLine = ListLine, .listsNone = true};
+    .checkValue = CheckValue, .complete = Complete, .listLine = ListLine, .listsNone = true,
+    .renames = true};
 
 }  // namespace
 

@@ -27,11 +27,11 @@ bool ParseEdit(const RecordCommand& command, const std::vector<std::string>& arg
   for (std::size_t i = from; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (arg == "--password") {
+    if (arg == "--password" && command.passwordPrompt != nullptr) {
       edit->newPassword = true;
       continue;
     }
-    if (arg == "--name") {
+    if (arg == "--name" && command.renames) {
       if (!hasValue) return false;
       edit->name = args[++i];
       continue;
@@ -115,7 +115,7 @@ int Edit(Context& ctx, TFHRDB& db, const std::vector<std::string>& args, bool ad
   WipeLines(stored);
   WipeLines(record);
   if (!written) return Fail(ctx, std::string("I can't store the ") + command.plural);
-  if (!adding && edit.name) {
+  if (!adding && edit.name && kind.settingName != nullptr) {
     // A renamed current record stays the current one.
     Settings settings(ctx.paths.IniFileName());
     if (SameNameIgnoringCase(settings.Text(kind.settingName), oldName)) settings.SetText(kind.settingName, storedName);
@@ -128,13 +128,15 @@ int List(Context& ctx, TFHRDB& db, const RecordCommand& command) {
   const RecordKind& kind = command.kind;
   StringList stored;
   if (!(db.*kind.read)(stored)) return Fail(ctx, std::string("I can't read the ") + command.plural);
-  const std::string current = Settings(ctx.paths.IniFileName()).Text(kind.settingName);
+  const bool hasCurrent = kind.settingName != nullptr;
+  const std::string current = hasCurrent ? Settings(ctx.paths.IniFileName()).Text(kind.settingName) : kNoneName;
   if (command.listsNone) ctx.out << (current == kNoneName ? "* " : "  ") << kNoneName << "\n";
   for (std::size_t i = 0; i < stored.size(); ++i) {
     StringList record = RecordFromLine(kind, stored, i);
     // "none" itself always means no record, whatever is stored under it.
     const bool isCurrent = current != kNoneName && SameNameIgnoringCase(stored.Name(i), current);
-    ctx.out << (isCurrent ? "* " : "  ") << command.listLine(stored.Name(i), record) << "\n";
+    if (hasCurrent) ctx.out << (isCurrent ? "* " : "  ");
+    ctx.out << command.listLine(stored.Name(i), record) << "\n";
     WipeLines(record);
   }
   WipeLines(stored);
@@ -150,6 +152,7 @@ int Remove(Context& ctx, TFHRDB& db, const std::string& name, const RecordComman
   WipeText(stored[static_cast<std::size_t>(index)]);
   stored.Delete(static_cast<std::size_t>(index));
   if (!(db.*kind.write)(stored)) return Fail(ctx, std::string("I can't store the ") + command.plural);
+  if (kind.settingName == nullptr) return 0;
   Settings settings(ctx.paths.IniFileName());
   const std::string current = settings.Text(kind.settingName);
   if (current != kNoneName && SameNameIgnoringCase(current, name)) {
@@ -178,12 +181,16 @@ int Choose(Context& ctx, TFHRDB& db, const std::string& name, const RecordComman
 
 int RunRecordCommand(Context& ctx, const std::vector<std::string>& args, const RecordCommand& command) {
   const std::string verb = args.empty() ? "" : args[0];
-  const bool oneName = (verb == "rm" || verb == "use") && args.size() == 2;
+  const bool chooses = command.kind.settingName != nullptr;
+  const bool oneName = (verb == "rm" || (verb == "use" && chooses)) && args.size() == 2;
   if (verb != "add" && verb != "set" && !(verb == "ls" && args.size() == 1) && !oneName) {
     return Fail(ctx, command.usage, 2);
   }
   std::unique_ptr<TFHRDB> db = OpenMailDatabase(ctx.paths.DbFileName());
   if (!db) return Fail(ctx, "I can't open the database " + ctx.paths.DbFileName());
+  if (command.prepare != nullptr && !command.prepare(*db)) {
+    return Fail(ctx, std::string("I can't read the ") + command.plural);
+  }
   int status = 0;
   if (verb == "add" || verb == "set") status = Edit(ctx, *db, args, verb == "add", command);
   if (verb == "ls") status = List(ctx, *db, command);

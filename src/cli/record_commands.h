@@ -1,10 +1,11 @@
 #pragma once
-// The account and proxy commands are one command over two kinds of keyed
-// record: the verbs add, set, ls, rm and use, the options that set fields,
-// passwords read from stdin or --passphrase-fd (never from the command
-// line), the dialog's checks and questions before anything is stored, and
-// the current record chosen in the settings file. Each kind's command file
-// gives what differs in a RecordCommand.
+// The account, proxy and nymserver commands are one command over kinds of
+// keyed record: the verbs add, set, ls, rm and use, the options that set
+// fields, passwords read from stdin or --passphrase-fd (never from the
+// command line), the dialog's checks and questions before anything is
+// stored, and the current record chosen in the settings file (a kind
+// without a settings entry has no current record and no "use"). Each kind's
+// command file gives what differs in a RecordCommand.
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "cli/command.h"
 #include "core/stringlist.h"
 #include "nntp/keyed_records.h"
+
+namespace fhr {
+class TFHRDB;
+}
 
 namespace fhr::cli {
 
@@ -29,7 +34,7 @@ struct RecordCommand {
   const char* plural;  // "news accounts"
   std::span<const RecordOption> options;  // besides --name NEW and --password
   const char* requiredOnAdd;              // a field add cannot go without; nullptr: none
-  const char* passwordPrompt;
+  const char* passwordPrompt;             // nullptr: the kind has no password (no --password)
   // The name proposed when add is given none (nullptr: a name is needed).
   // Such a kind prints the name of every record it adds.
   std::string (*proposeName)(const std::vector<std::string>& names);
@@ -42,6 +47,10 @@ struct RecordCommand {
   // The line ls shows for a record, after the current-record mark.
   std::string (*listLine)(const std::string& name, const StringList& record);
   bool listsNone;  // ls starts with a line for "none"
+  bool renames;    // set takes --name NEW; otherwise a record keeps its name
+  // Brings the stored records up to date before any verb (nullptr: none);
+  // false when they cannot be read or written.
+  bool (*prepare)(TFHRDB& db) = nullptr;
 };
 
 // Runs the verb in `args` (the arguments after the command's name): checks

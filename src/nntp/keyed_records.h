@@ -26,7 +26,8 @@ struct NameText {
 struct RecordKind {
   std::string_view nameField;                 // the field that holds the record's name
   std::span<const std::string_view> fields;  // every field, in stored order
-  const char* settingName;                    // the settings entry naming the current record
+  const char* settingName;                    // the settings entry naming the current record; nullptr: the
+                                              // kind has none (fhr-cli only, RecordManagerDlg needs one)
   bool (TFHRDB::*read)(StringList&);          // reads the whole keyed record
   bool (TFHRDB::*write)(const StringList&);   // writes it whole
   StringList (*newRecord)();                  // a fresh record, before the user fills it

@@ -25,6 +25,8 @@
 #include "retrieval/widgets/nntp_err_dlg.h"
 #include "nntp/widgets/nntp_man_dlg.h"
 #include "nntp/widgets/proxy_man_dlg.h"
+#include "nymconfig/nymserver_list.h"
+#include "nymconfig/widgets/nym_srv_man_dlg.h"
 #include "storage/db_packer.h"
 #include "storage/fhrdb.h"
 #include "ui/caption.h"
@@ -120,6 +122,9 @@ TFHRMainWin::~TFHRMainWin() {
 
 bool TFHRMainWin::OpenDatabase() {
   db_ = OpenMailDatabase(paths_.DbFileName());
+  // An empty nymserver list gets its placeholders and old lines their
+  // records; both are stored with the database's next save.
+  if (db_) PrepareNymserverTable(*db_);
   return db_ != nullptr;
 }
 
@@ -245,6 +250,8 @@ void TFHRMainWin::OpenProxyManager() {
   manager.exec();
   if (manager.Changed()) FillProxyBox();
 }
+
+void TFHRMainWin::OpenNymserverManager() { ManageNymservers(*db_, *settings_, this); }
 
 void TFHRMainWin::OpenKeyrings() { EditKeyrings(paths_, *settings_, this); }
 

@@ -246,6 +246,7 @@ class TFHRMainWin : public QMainWindow {
   // True when the manager closed with OK.
   bool OpenAccountManager();
   void OpenProxyManager();
+  void OpenNymserverManager();
   void OpenKeyrings();
 
   ResolvedPaths paths_;

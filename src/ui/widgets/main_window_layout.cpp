@@ -357,7 +357,8 @@ void TFHRMainWin::BuildMenus() {
   toolsMenu_->addSeparator();
   MarkStandIn(AddAction(toolsMenu_, "ToolsSubjectsItem", "&DIZ subject lines"));
   MarkStandIn(AddAction(toolsMenu_, "ToolsConfigmessages", "N&ym config messages..."));
-  MarkStandIn(AddAction(toolsMenu_, "Nymservers1", "Nym&servers"));
+  connect(AddAction(toolsMenu_, "Nymservers1", "Nym&servers"), &QAction::triggered, this,
+          &TFHRMainWin::OpenNymserverManager);
   toolsMenu_->addSeparator();
   connect(AddAction(toolsMenu_, "ToolsAccountsItem", "&News accounts"), &QAction::triggered, this,
           &TFHRMainWin::OpenAccountManager);

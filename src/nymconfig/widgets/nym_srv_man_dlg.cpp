@@ -1,0 +1,151 @@
+#include "nymconfig/widgets/nym_srv_man_dlg.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/msgdialog.h"
+#include "core/widgets/display_text.h"
+#include "nymconfig/nymserver_list.h"
+#include "nymconfig/widgets/nymserver_dlg.h"
+#include "storage/fhrdb.h"
+
+namespace fhr {
+namespace {
+
+StringList RecordOfLine(const StringList& lines, std::size_t i) {
+  StringList record;
+  record.SetCommaText(lines.ValueFromIndex(i));
+  return record;
+}
+
+std::vector<std::string> Domains(const StringList& lines) {
+  std::vector<std::string> domains;
+  for (std::size_t i = 0; i < lines.size(); ++i) domains.push_back(lines.Name(i));
+  return domains;
+}
+
+}  // namespace
+
+TNymSrvManDlg::TNymSrvManDlg(TFHRDB& db, Settings& settings, QWidget* parent)
+    : PlacedDialog(settings, "", false, parent), db_(db) {
+  setObjectName("NymSrvManDlg");
+  setWindowTitle(" Nymservers");
+  auto* layout = new QVBoxLayout(this);
+  auto* intro = new QLabel(
+      "This dialog maintains the list of active nymservers. If a new nymserver comes online, you'll need to add it "
+      "here before you can select a PGP key for your nym.");
+  intro->setObjectName("Label1");
+  intro->setWordWrap(true);
+  layout->addWidget(intro);
+
+  auto* row = new QHBoxLayout;
+  list_ = new QTreeWidget;
+  list_->setObjectName("ListView");
+  list_->setHeaderLabels({"Server", "Type"});
+  list_->setRootIsDecorated(false);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->header()->resizeSection(0, 220);
+  row->addWidget(list_);
+  auto* buttons = new QVBoxLayout;
+  auto button = [&buttons](const char* name, const char* text) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    buttons->addWidget(b);
+    return b;
+  };
+  QPushButton* newBtn = button("NewBtn", "&new");
+  editBtn_ = button("EditBtn", "&edit");
+  deleteBtn_ = button("DeleteBtn", "&delete");
+  buttons->addStretch();
+  QPushButton* ok = button("OkBtn", "Done");
+  button("HelpBtn", "Help");
+  row->addLayout(buttons);
+  layout->addLayout(row);
+  resize(440, 300);
+
+  connect(newBtn, &QPushButton::clicked, this, &TNymSrvManDlg::NewServer);
+  connect(editBtn_, &QPushButton::clicked, this, &TNymSrvManDlg::EditServer);
+  connect(deleteBtn_, &QPushButton::clicked, this, &TNymSrvManDlg::DeleteServer);
+  connect(ok, &QPushButton::clicked, this, &TNymSrvManDlg::accept);
+  connect(list_, &QTreeWidget::itemSelectionChanged, this, &TNymSrvManDlg::UpdateButtons);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, &TNymSrvManDlg::EditServer);
+
+  db_.ReadNymservers(lines_);
+  Fill();
+}
+
+void TNymSrvManDlg::Fill() {
+  const int selected = SelectedRow();
+  list_->clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    new QTreeWidgetItem(list_, {DisplayText(lines_.Name(i)), DisplayText(RecordOfLine(lines_, i).Value("type"))});
+  }
+  if (selected >= 0 && selected < list_->topLevelItemCount()) list_->topLevelItem(selected)->setSelected(true);
+  UpdateButtons();
+}
+
+int TNymSrvManDlg::SelectedRow() const {
+  const QList<QTreeWidgetItem*> items = list_->selectedItems();
+  return items.isEmpty() ? -1 : list_->indexOfTopLevelItem(items.front());
+}
+
+void TNymSrvManDlg::UpdateButtons() {
+  const bool selected = SelectedRow() >= 0;
+  editBtn_->setEnabled(selected);
+  deleteBtn_->setEnabled(selected);
+}
+
+void TNymSrvManDlg::NewServer() {
+  StringList record;
+  TNymserverDlg dialog(TNymserverDlg::kNew, record, Domains(lines_), settings_, this);
+  if (dialog.exec() != Accepted) return;
+  const std::string line = NymserverLine(record);
+  const int existing = lines_.IndexOfName(record.Value("server"));
+  if (existing >= 0) {
+    lines_[static_cast<std::size_t>(existing)] = line;
+  } else {
+    lines_.Add(line);
+  }
+  changed_ = true;
+  Fill();
+}
+
+void TNymSrvManDlg::EditServer() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const std::string domain = lines_.Name(static_cast<std::size_t>(row));
+  StringList record = RecordOfLine(lines_, static_cast<std::size_t>(row));
+  record.SetValue("server", domain);
+  TNymserverDlg dialog(TNymserverDlg::kEdit, record, {}, settings_, this);
+  if (dialog.exec() != Accepted) return;
+  lines_[static_cast<std::size_t>(row)] = NymserverLine(record);
+  changed_ = true;
+  Fill();
+}
+
+void TNymSrvManDlg::DeleteServer() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  if (MsgDialog(kDeleteNymserverQuestion, MsgKind::Confirmation, kMbOkCancel) != kMrOk) return;
+  lines_.Delete(static_cast<std::size_t>(row));
+  changed_ = true;
+  Fill();
+}
+
+void TNymSrvManDlg::done(int result) {
+  if (changed_ && !db_.WriteNymservers(lines_)) changed_ = false;
+  PlacedDialog::done(result);
+}
+
+bool ManageNymservers(TFHRDB& db, Settings& settings, QWidget* owner) {
+  TNymSrvManDlg dialog(db, settings, owner);
+  dialog.exec();
+  return dialog.Changed();
+}
+
+}  // namespace fhr
