@@ -9,35 +9,12 @@
 #include "cli/cli_msgdialog.h"
 #include "cli/cli_passphrase_prompt.h"
 #include "cli/command.h"
+#include "cli/help_text.h"
 #include "core/datadir_check.h"
 #include "core/version.h"
 
 namespace fhr::cli {
 namespace {
-
-void PrintHelp(std::ostream& out) {
-  out << "Usage: fhr-cli [OPTIONS] COMMAND [ARGS]\n"
-         "Reads and manages the nym mail of the desktop program fhr from the command line,\n"
-         "over the same data directory.\n\n"
-         "Options:\n"
-         "  --data-dir DIR       use DIR as the data directory (else FHR_DATA_DIR,\n"
-         "                       datadir.ini beside the program, or the usual place)\n"
-         "  --yes, --no          answer every yes/no question so\n"
-         "  --count N            answer the article-count question with N\n"
-         "  --passphrase-fd N    read passphrases from file descriptor N\n"
-         "  -h, --help           show this help and exit\n"
-         "  -V, --version        show the version and exit\n\n"
-         "Commands:\n";
-  for (const Command& c : Commands()) {
-    std::string head = std::string(c.name) + (*c.usage ? std::string(" ") + c.usage : "");
-    out << "  " << head;
-    if (head.size() < 28) {
-      out << std::string(28 - head.size(), ' ') << c.summary << "\n";
-    } else {
-      out << "\n" << std::string(30, ' ') << c.summary << "\n";
-    }
-  }
-}
 
 // A message of several lines, as the engine writes them, on one line.
 std::string OneLine(std::string text) {
