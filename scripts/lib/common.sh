@@ -16,6 +16,8 @@ FHR_TEST_PACKAGES=(xvfb xauth fonts-dejavu-core clang-14 libfuzzer-14-dev libcla
 FHR_TEST_PACKAGES+=(inn2 dante-server microsocks tor openssh-server openssh-client openssl)
 # The validators of the installed desktop entry, metainfo and manual pages.
 FHR_TEST_PACKAGES+=(desktop-file-utils appstream man-db)
+# To build the Debian package, check it, and start the installed program.
+FHR_PACKAGE_PACKAGES=(debhelper dpkg-dev fakeroot lintian x11-utils)
 
 fhr_log() { printf '== %s\n' "$*" >&2; }
 
