@@ -68,6 +68,8 @@ TSubjectsDlg::TSubjectsDlg(SubjectEditorContext& context, const std::string& rec
   subjectLabel_ = Named<QLabel>("Label3", "&Subject (HSUB)");
   subjectLabel_->setBuddy(subject_);
   subjectKind_ = Named<QLabel>("Label1", "subject will be hashed");
+  // The dialog's size is fixed when it shows: room for the longer text.
+  subjectKind_->setMinimumWidth(subjectKind_->fontMetrics().horizontalAdvance("subject will be encrypted") + 4);
 
   encryptSub_ = Named<QCheckBox>("EncryptSub", "&Encrypt-Subject");
   encryptSubNote_ = Named<QLabel>("Label7", "Nymserver encrypts the subject using ESUB technology");
@@ -115,6 +117,7 @@ TSubjectsDlg::TSubjectsDlg(SubjectEditorContext& context, const std::string& rec
   layout->addLayout(grid);
   layout->addLayout(buttons);
   setTabOrder(key_, active_);
+  setMinimumWidth(720);
 
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
