@@ -28,7 +28,7 @@ const StringList kListing = {
     "tru::1:1700000000:0:3:1:5",
     Sec("AAAAAAAA11111111", "alice <alice@vell.example>"),
     "ssb::1024:1:AAAAAAAA22222222:2026-01-01::::::",
-    Sec("BBBBBBBB33333333", "bob <bob@VELL.example>"),
+    Sec("BBBBBBBB3333BBBB", "bob <bob@VELL.example>"),
     Sec("CCCCCCCC44444444", "carol <carol@elsewhere.example>"),
     Sec("DDDDDDDD55555555", "dave <dave@vell.example>", "e"),
     Sec("EEEEEEEE66666666", "erin <erin@tyde.example>"),
@@ -49,7 +49,7 @@ TEST(SubjectKeyOffer, FromTheColonListing) {
       {"a new line: known domains only (letter case ignored), no expired key",
        "",
        {},
-       {kSelectKeyEntry, "0x11111111  alice <alice@vell.example>", "0x33333333  bob <bob@VELL.example>",
+       {kSelectKeyEntry, "0x11111111  alice <alice@vell.example>", "0x3333BBBB  bob <bob@VELL.example>",
         "0x66666666  erin <erin@tyde.example>"},
        0,
        "",
@@ -57,7 +57,7 @@ TEST(SubjectKeyOffer, FromTheColonListing) {
       {"a new line does not get a key another line uses",
        "",
        {"alice <alice@vell.example>"},
-       {kSelectKeyEntry, "0x33333333  bob <bob@VELL.example>", "0x66666666  erin <erin@tyde.example>"},
+       {kSelectKeyEntry, "0x3333BBBB  bob <bob@VELL.example>", "0x66666666  erin <erin@tyde.example>"},
        0,
        "",
        false},
@@ -68,8 +68,13 @@ TEST(SubjectKeyOffer, FromTheColonListing) {
        0,
        "0x11111111",
        false},
-      {"a key id stored in lower case is still the same key", "0x33333333", {}, {"0x33333333  bob <bob@VELL.example>"}, 0,
-       "0x33333333", false},
+      {"a key id stored in lower case is still the same key",
+       "0x3333bbbb",
+       {},
+       {"0x3333BBBB  bob <bob@VELL.example>"},
+       0,
+       "0x3333BBBB",
+       false},
       {"a key at an unknown nymserver is missing", "0x44444444", {}, {}, -1, "", true},
       {"an expired key is missing", "0x55555555", {}, {}, -1, "", true},
       {"a key no longer on the keyring is missing", "0x99999999", {}, {}, -1, "", true},
@@ -85,8 +90,7 @@ TEST(SubjectKeyOffer, FromTheColonListing) {
   const NymKeyOffer none = OfferNymKeys(kListing, "", {}, {"other.example"});
   EXPECT_EQ(none.entries, std::vector<std::string>{kSelectKeyEntry});
   EXPECT_EQ(none.selected, 0);
-  EXPECT_EQ(OfferNymKeys(kListing, "0x33333333", {}, kDomains).entries.size(), 1u);
-  EXPECT_EQ(KeyIdOfEntry("0x33333333  bob <bob@VELL.example>"), "0x33333333");
+    EXPECT_EQ(KeyIdOfEntry("0x3333BBBB  bob <bob@VELL.example>"), "0x3333BBBB");
   EXPECT_EQ(KeyIdOfEntry(kSelectKeyEntry), "");
 }
 
