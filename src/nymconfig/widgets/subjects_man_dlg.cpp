@@ -150,7 +150,8 @@ void TSubjectsManDlg::NewLine() {
 void TSubjectsManDlg::EditLine() {
   const int row = SelectedRow();
   if (row < 0 || records_[static_cast<std::size_t>(row)].empty()) return;
-  std::optional<std::string> record = EditSubjectLine(context_, records_[static_cast<std::size_t>(row)], records_, this);
+  std::optional<std::string> record =
+      EditSubjectLine(context_, records_[static_cast<std::size_t>(row)], records_, this);
   if (!record) return;
   WipeText(records_[static_cast<std::size_t>(row)]);
   records_[static_cast<std::size_t>(row)] = *record;
