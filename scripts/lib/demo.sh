@@ -1,7 +1,10 @@
 # The demo of scripts/run --demo: a small news server on 127.0.0.1 with nym
 # traffic for a demo nym, and a data directory of its own (build/demo/data)
-# holding the nym's key, its subject line and a news account, so that one
-# click on Get Mail fetches mail that the Decrypt command opens.
+# holding the nym's key and a news account. The user adds the nym's subject
+# line in the program (Tools > DIZ subject lines, or Get Mail offers it), as
+# a newcomer would; then Get Mail fetches mail that the Decrypt command opens.
+# The nym's address lies at vell1.invalid, one of the placeholder nymservers
+# a fresh nymserver list holds, so the subject line editor offers its key.
 #
 # The server (lib/demo_news_server.py) serves the demo's articles from a
 # file and needs no root and no news system, so any user can run the demo.
@@ -67,7 +70,7 @@ Key-Length: 1024
 Subkey-Type: RSA
 Subkey-Length: 1024
 Name-Real: demo
-Name-Email: demo@nym.example
+Name-Email: demo@vell1.invalid
 Passphrase: $FHR_DEMO_PASSPHRASE
 Expire-Date: 0
 %commit
@@ -75,7 +78,7 @@ Key-Type: RSA
 Key-Length: 1024
 Key-Usage: sign
 Name-Real: nymserver
-Name-Email: config@nym.example
+Name-Email: config@vell1.invalid
 Expire-Date: 0
 %commit
 KEY
@@ -86,9 +89,9 @@ KEY
 fhr_demo_article() {  # NUMBER
   local tag body
   tag=$(printf '%s\n' "$FHR_DEMO_ESUB_PASS" | fhr_demo_cli tag esub "$FHR_DEMO_SUBJECT")
-  body=$(printf 'From: A Friend <friend@example.org>\nTo: demo@nym.example\nSubject: Demo message %s\n\nHello demo nym,\n\nthis is demo message %s, sent to you through the nymserver.\n' "$1" "$1" |
-    fhr_demo_gpg --armor --local-user config@nym.example --recipient demo@nym.example --sign --encrypt)
-  printf 'Path: nym.example!not-for-mail\nFrom: Nobody <nobody@nym.example>\nNewsgroups: %s\nSubject: %s\nMessage-ID: <demo.%s.%s@nym.example>\nDate: %s\n\n%s\n' \
+  body=$(printf 'From: A Friend <friend@example.org>\nTo: demo@vell1.invalid\nSubject: Demo message %s\n\nHello demo nym,\n\nthis is demo message %s, sent to you through the nymserver.\n' "$1" "$1" |
+    fhr_demo_gpg --armor --local-user config@vell1.invalid --recipient demo@vell1.invalid --sign --encrypt)
+  printf 'Path: vell1.invalid!not-for-mail\nFrom: Nobody <nobody@vell1.invalid>\nNewsgroups: %s\nSubject: %s\nMessage-ID: <demo.%s.%s@vell1.invalid>\nDate: %s\n\n%s\n' \
     "$FHR_DEMO_GROUP" "$tag" "$(date +%s%N)" "$1" "$(LC_ALL=C date -u '+%a, %d %b %Y %H:%M:%S GMT')" "$body"
 }
 
@@ -122,17 +125,24 @@ fhr_demo_prepare() {
   rm -rf "$FHR_DEMO_DIR"
   mkdir -p "$FHR_DEMO_DATA"
   chmod 700 "$FHR_DEMO_DATA"
-  fhr_log "making the demo nym's key, subject line and account"
+  fhr_log "making the demo nym's key and account"
   fhr_demo_keys 2>"$FHR_DEMO_DIR/keys.log" || { cat "$FHR_DEMO_DIR/keys.log" >&2; return 1; }
   fhr_demo_cli keyrings --secret "$FHR_DEMO_DATA/secring.gpg" --public "$FHR_DEMO_DATA/pubring.gpg" >/dev/null
-  local keyid
-  keyid=0x$(fhr_demo_gpg --with-colons --list-keys demo@nym.example | awk -F: '$1 == "pub" { print substr($5, 9); exit }')
-  printf '%s\n%s\n' "$FHR_DEMO_SUBJECT" "$FHR_DEMO_ESUB_PASS" | fhr_demo_cli subject add --esub --keyid "$keyid" >/dev/null
   fhr_log "writing nym traffic: 3 messages for the demo nym among 160 others"
   fhr_demo_traffic >"$FHR_DEMO_DIR/articles"
   fhr_log "starting the demo news server (127.0.0.1, no root needed)"
   fhr_demo_server_start
   fhr_demo_cli account add demo --host 127.0.0.1 --port "$NNTP_DEMO_PORT" --lastarticle 0 >/dev/null
   fhr_demo_cli account use demo >/dev/null
-  fhr_log "demo ready: press Get Mail, select a message and press Decrypt; the passphrase is '$FHR_DEMO_PASSPHRASE'"
+  fhr_log "demo ready: press Get Mail and add the nym's subject line when asked: Nym 'demo', subject" \
+    "'$FHR_DEMO_SUBJECT', Encrypt-Subject with the password '$FHR_DEMO_ESUB_PASS'; then select a message" \
+    "and press Decrypt; the key's passphrase is '$FHR_DEMO_PASSPHRASE'"
+}
+
+# The demo nym's subject line, made as the desktop's editor makes it (for
+# the demo's own test, which has no desktop).
+fhr_demo_subject_line() {
+  local keyid
+  keyid=0x$(fhr_demo_gpg --with-colons --list-keys demo@vell1.invalid | awk -F: '$1 == "pub" { print substr($5, 9); exit }')
+  printf '%s\n%s\n' "$FHR_DEMO_SUBJECT" "$FHR_DEMO_ESUB_PASS" | fhr_demo_cli subject add --esub --keyid "$keyid" >/dev/null
 }

@@ -19,8 +19,10 @@ const std::vector<Command>& Commands() {
        RunKeyrings},
       {"tag", "esub SUBJECT | idea SUBJECT | hsub | test TAG",
        "make an ESUB (Blowfish or IDEA form) or HSUB from a secret on stdin; test a tag", false, RunTag},
-      {"subject", "add --hsub | --esub [--ekey] --keyid ID | ls | enable|disable|rm SUBNO",
-       "add (secrets from stdin), list, switch on or off, or remove subject lines", true, RunSubject},
+      {"subject",
+       "add --hsub | --esub [--ekey] --keyid ID | ls | enable|disable|rm SUBNO | set SUBNO [--active|--inactive] "
+       "[--subject] [--esub|--hsub] [--ekey|--no-ekey] [--keyid ID]",
+       "add, list, change (secrets from stdin), switch on or off, or remove subject lines", true, RunSubject},
       {"account", "add NAME --host HOST [...] | set NAME [...] | ls | rm NAME | use NAME|none",
        "add, change, list or remove news accounts (password from stdin), or choose the active one", true,
        RunAccount},

@@ -1,11 +1,15 @@
-// fhr-cli subject: the subject lines of the database (add, list, enable,
-// disable, remove). Secrets are read from stdin or --passphrase-fd.
+// fhr-cli subject: the subject lines of the database (add, list, set,
+// enable, disable, remove). Secrets are read from stdin or --passphrase-fd.
 #include <memory>
 #include <ostream>
 
 #include "cli/commands.h"
 #include "cli/secret_input.h"
+#include "core/settings.h"
 #include "core/text_helpers.h"
+#include "gnupg/gpg_setup.h"
+#include "nymconfig/nymserver_list.h"
+#include "nymconfig/subject_line_editor.h"
 #include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 
@@ -13,7 +17,9 @@ namespace fhr::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: fhr-cli subject add --hsub | --esub [--ekey] --keyid ID | ls | enable SUBNO | disable SUBNO | rm SUBNO";
+    "usage: fhr-cli subject add --hsub | --esub [--ekey] --keyid ID | ls | enable SUBNO | disable SUBNO | rm SUBNO\n"
+    "       fhr-cli subject set SUBNO [--active | --inactive] [--subject] [--esub | --hsub] [--ekey | --no-ekey] "
+    "[--keyid ID]";
 
 // Index of the first stored line whose subno is exactly `subno`, or -1.
 int IndexOfSubno(const StringList& lines, const std::string& subno) {
@@ -71,6 +77,117 @@ int Add(Context& ctx, TFHRDB& db, const std::vector<std::string>& options) {
   return 0;
 }
 
+// What `subject set` was asked to change.
+struct SetRequest {
+  std::optional<bool> active, encryptSub, encryptKey;
+  bool newSubject = false;
+  std::string keyId;
+};
+
+std::optional<SetRequest> ParseSetRequest(const std::vector<std::string>& options) {
+  SetRequest request;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const std::string& o = options[i];
+    if ((o == "--active" || o == "--inactive") && !request.active) {
+      request.active = o == "--active";
+    } else if ((o == "--esub" || o == "--hsub") && !request.encryptSub) {
+      request.encryptSub = o == "--esub";
+    } else if ((o == "--ekey" || o == "--no-ekey") && !request.encryptKey) {
+      request.encryptKey = o == "--ekey";
+    } else if (o == "--subject" && !request.newSubject) {
+      request.newSubject = true;
+    } else if (o == "--keyid" && i + 1 < options.size() && request.keyId.empty() && !options[i + 1].empty()) {
+      request.keyId = options[++i];
+    } else {
+      return std::nullopt;
+    }
+  }
+  return request;
+}
+
+// The key list entry the line is tied to after the change, found as the
+// editor finds it: the line's own key, or for a new key one that is not
+// expired, lies at a known nymserver and no other line uses. "" after the
+// error has been printed.
+std::string KeyEntryFor(Context& ctx, TFHRDB& db, const std::string& currentKeyId, const std::string& newKeyId,
+                        const std::vector<std::string>& others) {
+  const GpgSetup setup = GpgSetupFor(ctx.paths);
+  const bool changing = !newKeyId.empty() && AsciiLowered(newKeyId) != AsciiLowered(currentKeyId);
+  const NymKeyOffer offer = OfferNymKeys(setup, db, changing ? "" : currentKeyId, others);
+  if (!changing) {
+    if (offer.keyMissing || offer.selected < 0) {
+      Fail(ctx, std::string(Trim(MissingKeyText(currentKeyId), " ")));
+      return "";
+    }
+    return offer.entries[static_cast<std::size_t>(offer.selected)];
+  }
+  for (const std::string& entry : offer.entries) {
+    if (AsciiLowered(KeyIdOfEntry(entry)) == AsciiLowered(newKeyId)) return entry;
+  }
+  Fail(ctx, "the key " + newKeyId +
+                " is not a secret key whose address lies at a known nymserver, or another subject line uses it");
+  return "";
+}
+
+int Set(Context& ctx, TFHRDB& db, const std::string& subno, const std::vector<std::string>& options) {
+  const std::optional<SetRequest> request = ParseSetRequest(options);
+  if (!request) return Fail(ctx, kUsage, 2);
+  StringList lines;
+  if (!db.ReadSubjects(lines)) return Fail(ctx, "I can't read the subject lines");
+  const int index = IndexOfSubno(lines, subno);
+  if (index < 0) return Fail(ctx, "there is no subject line " + subno);
+  const SubjectLine stored = ParseSubjectLine(lines[static_cast<std::size_t>(index)]);
+  if (!PrepareNymserverTable(db)) return Fail(ctx, "I can't read the nymserver list");
+  const std::vector<std::string> others = OtherSubjectLines(lines, subno);
+
+  SubjectLineEdit edit;
+  edit.subno = subno;
+  edit.active = request->active.value_or(stored.active);
+  edit.keyEntry = KeyEntryFor(ctx, db, stored.keyid, request->keyId, others);
+  if (edit.keyEntry.empty()) return 1;
+  edit.subject = stored.subject;
+  edit.encryptSub = request->encryptSub.value_or(stored.esub);
+  edit.subPhrase = stored.ephrase;
+  edit.encryptKey = request->encryptKey.value_or(stored.ekey);
+  edit.keyPhrase = stored.kphrase;
+  StringList fields;
+  fields.SetCommaText(lines[static_cast<std::size_t>(index)]);
+  const bool storedHashed = fields.Value("esub") == "0";
+  for (std::string& field : fields) WipeText(field);
+  const SubjectKeyRule rule =
+      KeyRuleForEntry(db, ctx.paths.ServersFileName(), edit.keyEntry, storedHashed);
+  const std::string refused =
+      ApplyKeyRule(rule, edit, request->encryptSub.value_or(false), request->encryptKey.value_or(false));
+  if (!refused.empty()) return Fail(ctx, refused);
+
+  // Secrets are read only for what the request switches on or replaces.
+  std::vector<std::string> prompts;
+  if (request->newSubject) prompts.push_back(edit.encryptSub ? "Subject" : "Secret");
+  if (request->encryptSub.value_or(false)) prompts.push_back("Passphrase");
+  if (request->encryptKey.value_or(false)) prompts.push_back("Encrypt-Key password(s)");
+  if (!prompts.empty()) {
+    auto secrets = ReadSecretLines(ctx, prompts);
+    if (!secrets) return 1;
+    std::size_t next = 0;
+    if (request->newSubject) edit.subject = (*secrets)[next++];
+    if (request->encryptSub.value_or(false)) edit.subPhrase = (*secrets)[next++];
+    if (request->encryptKey.value_or(false)) edit.keyPhrase = (*secrets)[next++];
+    WipeSecretLines(*secrets);
+  }
+
+  Settings settings(ctx.paths.IniFileName());
+  const SubjectLineCheck check = CheckSubjectLineEdit(edit, others, settings);
+  if (check.problem == SubjectLineProblem::kCommaNotConfirmed) return Fail(ctx, "nothing was changed");
+  if (check.problem != SubjectLineProblem::kNone) return Fail(ctx, std::string(Trim(check.message, " ")));
+  const std::optional<std::string> text = FinishSubjectLine(db, edit, {});
+  if (!text) return Fail(ctx, "I can't store the subject line");
+  StringList record;
+  record.SetCommaText(*text);
+  const bool written = db.PutSubjectLine(subno, record);
+  for (std::string& field : record) WipeText(field);
+  return written ? 0 : Fail(ctx, "I can't store the subject line");
+}
+
 int List(Context& ctx, TFHRDB& db) {
   StringList lines;
   if (!db.ReadSubjects(lines)) return Fail(ctx, "I can't read the subject lines");
@@ -108,7 +225,8 @@ int Remove(Context& ctx, TFHRDB& db, const std::string& subno) {
 int RunSubject(Context& ctx, const std::vector<std::string>& args) {
   const std::string verb = args.empty() ? "" : args[0];
   const bool oneSubno = (verb == "enable" || verb == "disable" || verb == "rm") && args.size() == 2;
-  if (verb != "add" && !(verb == "ls" && args.size() == 1) && !oneSubno) return Fail(ctx, kUsage, 2);
+  const bool set = verb == "set" && args.size() >= 2;
+  if (verb != "add" && !(verb == "ls" && args.size() == 1) && !oneSubno && !set) return Fail(ctx, kUsage, 2);
 
   std::unique_ptr<TFHRDB> db = OpenMailDatabase(ctx.paths.DbFileName());
   if (!db) return Fail(ctx, "I can't open the database " + ctx.paths.DbFileName());
@@ -117,6 +235,7 @@ int RunSubject(Context& ctx, const std::vector<std::string>& args) {
   if (verb == "ls") status = List(ctx, *db);
   if (verb == "enable" || verb == "disable") status = SetActive(ctx, *db, args[1], verb == "enable");
   if (verb == "rm") status = Remove(ctx, *db, args[1]);
+  if (set) status = Set(ctx, *db, args[1], std::vector<std::string>(args.begin() + 2, args.end()));
   if (db->Changed() && !db->SaveDatabase()) return Fail(ctx, "I couldn't save the database");
   return status;
 }

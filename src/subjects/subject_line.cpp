@@ -1,6 +1,8 @@
 #include "subjects/subject_line.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 #include "core/stringlist.h"
 #include "core/text_helpers.h"
@@ -45,19 +47,33 @@ std::string SubjectLineText(const SubjectLine& line) {
   return text;
 }
 
+namespace {
+
+// A stored number, or 0 when the text is not one (or is out of range, where
+// no number is given out any more).
+long long StoredNumber(const std::string& text) {
+  long long number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return 0;
+  return std::min(number, std::numeric_limits<long long>::max() - 1);
+}
+
+}  // namespace
+
 long long NextSubjectNumber(const std::string& storedNextSubject, const std::vector<std::string>& lineTexts) {
-  long long next = std::max<long long>(kFirstSubjectNumber, IntValueOf(StringList{"n=" + storedNextSubject}, "n", 0));
+  long long next = std::max(kFirstSubjectNumber, StoredNumber(storedNextSubject));
   for (const std::string& text : lineTexts) {
     StringList fields;
     fields.SetCommaText(text);
-    next = std::max(next, IntValueOf(fields, "subno", 0) + 1LL);
+    next = std::max(next, StoredNumber(fields.Value("subno")) + 1);
   }
   return next;
 }
 
-std::optional<std::string> AllocateSubjectNumber(TFHRDB& db) {
+std::optional<std::string> AllocateSubjectNumber(TFHRDB& db, const std::vector<std::string>& unsavedLines) {
   StringList lines;
   if (!db.ReadSubjects(lines)) return std::nullopt;
+  for (const std::string& text : unsavedLines) lines.Add(text);
   const long long number = NextSubjectNumber(db.GetDbSetting("nextsubject", ""), lines.lines());
   if (!db.SetDbSetting("nextsubject", std::to_string(number + 1))) return std::nullopt;
   return std::to_string(number);

@@ -46,10 +46,11 @@ std::string SubjectLineText(const SubjectLine& line);
 long long NextSubjectNumber(const std::string& storedNextSubject, const std::vector<std::string>& lineTexts);
 
 // Gives a new subject line its number: NextSubjectNumber of the database
-// setting "nextsubject" and the stored lines, storing that number plus one
-// as "nextsubject". Nothing when the database could not be read or written
-// (the database has reported why).
-std::optional<std::string> AllocateSubjectNumber(TFHRDB& db);
+// setting "nextsubject", the stored lines and `unsavedLines` (lines an editor
+// holds but has not written yet), storing that number plus one as
+// "nextsubject". Nothing when the database could not be read or written (the
+// database has reported why).
+std::optional<std::string> AllocateSubjectNumber(TFHRDB& db, const std::vector<std::string>& unsavedLines = {});
 
 // Index of the first stored line (comma texts) that `line` would duplicate:
 // the same subject and the same passphrase, a line's passphrase being its

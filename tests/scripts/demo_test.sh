@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo of scripts/run --demo works for a user who is not root: its news
-# server starts and fhr-cli fetches the demo nym's three messages from it.
+# server starts, no subject line is made for the user, and once the nym's
+# subject line is added fhr-cli fetches the demo nym's three messages.
 # Run as root, the demo runs as "nobody"; otherwise as the user running it.
 #
 #   demo_test.sh SOURCE_DIR PROGRAM_DIR
@@ -25,6 +26,9 @@ if ! "${as_user[@]}" env HOME="$work" FHR_DEMO_DIR="$work/demo" FHR_DEMO_BIN="$p
     source "$1/scripts/lib/demo.sh"
     trap fhr_demo_server_stop EXIT
     fhr_demo_prepare
+    # The demo makes no subject line: fetching refuses until one exists.
+    if fhr_demo_cli get 2>/dev/null; then echo "get ran without a subject line"; exit 1; fi
+    fhr_demo_subject_line
     fhr_demo_cli get' _ "$source_dir" >"$work/out" 2>&1; then
   cat "$work/out"
   exit 1

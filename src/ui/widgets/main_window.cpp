@@ -27,6 +27,7 @@
 #include "nntp/widgets/proxy_man_dlg.h"
 #include "nymconfig/nymserver_list.h"
 #include "nymconfig/widgets/nym_srv_man_dlg.h"
+#include "nymconfig/widgets/subjects_man_dlg.h"
 #include "storage/db_packer.h"
 #include "storage/fhrdb.h"
 #include "ui/caption.h"
@@ -252,6 +253,11 @@ void TFHRMainWin::OpenProxyManager() {
 }
 
 void TFHRMainWin::OpenNymserverManager() { ManageNymservers(*db_, *settings_, this); }
+
+void TFHRMainWin::OpenSubjectsManager() {
+  SubjectEditorContext context{*db_, *settings_, GpgSetupFor(paths_), paths_.ServersFileName()};
+  ManageSubjectLines(context, this);
+}
 
 void TFHRMainWin::OpenKeyrings() { EditKeyrings(paths_, *settings_, this); }
 

@@ -355,7 +355,8 @@ void TFHRMainWin::BuildMenus() {
   connect(AddAction(toolsMenu_, "Catchupnewsgroup1", "&Catch up newsgroup..."), &QAction::triggered, this,
           &TFHRMainWin::CatchUpCommand);
   toolsMenu_->addSeparator();
-  MarkStandIn(AddAction(toolsMenu_, "ToolsSubjectsItem", "&DIZ subject lines"));
+  connect(AddAction(toolsMenu_, "ToolsSubjectsItem", "&DIZ subject lines"), &QAction::triggered, this,
+          &TFHRMainWin::OpenSubjectsManager);
   MarkStandIn(AddAction(toolsMenu_, "ToolsConfigmessages", "N&ym config messages..."));
   connect(AddAction(toolsMenu_, "Nymservers1", "Nym&servers"), &QAction::triggered, this,
           &TFHRMainWin::OpenNymserverManager);

@@ -117,6 +117,7 @@ void TFHRMainWin::GetMailCommand() {
   if (!HasActiveSubjectLine()) {
     MsgDialog("You don't have any DIZ subject lines defined!   \nI'll open the dialog for you.",
               MsgKind::Information, kMbOk);
+    OpenSubjectsManager();
     WaitProcessing(300);
     // A get pass without a subject line would move the account past every
     // article unread, so nothing starts until a subject line is active.

@@ -534,7 +534,14 @@ class MailCommandsTest : public QObject {
     }
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
+    // The subject lines open; the user closes them without adding one.
+    bool managerShown = false;
+    test::WhenModalShows("SubjectsManDlg", [&managerShown](QDialog* manager) {
+      managerShown = true;
+      manager->reject();
+    });
     window.GetMailCommand();
+    QVERIFY(managerShown);
     // A get pass without a subject line would move the account past every
     // article unread.
     QVERIFY(!window.RetrievalRunning());

@@ -245,9 +245,10 @@ class MainWindowTest : public QObject {
                QString(name) + (enabled.contains(name) ? " on" : " off"));
     }
     // Commands provided elsewhere stand in, disabled, whatever the state.
-    for (const char* name : {"Options1", "ToolsSubjectsItem", "Popup1CopyMessageToClipboard"}) {
+    for (const char* name : {"Options1", "Popup1CopyMessageToClipboard"}) {
       QVERIFY2(!Action(window, name)->isEnabled(), name);
     }
+    QVERIFY(Action(window, "ToolsSubjectsItem")->isEnabled());
     QVERIFY(Find<QPushButton>(window, "GetBtn")->isEnabled());
     QCOMPARE(Action(window, "ToolsDeletemessageItem")->shortcut(), QKeySequence("Ctrl+Del"));
     QCOMPARE(Action(window, "EditCopyItem")->shortcut(), QKeySequence("Ctrl+C"));
