@@ -46,6 +46,8 @@ std::optional<std::string> Env(const std::string& name) {
 int main(int argc, char** argv) {
   fhr::DisableCoreDumps();
   QApplication app(argc, argv);
+  // Ties the windows to the installed desktop entry (its name and icon).
+  QGuiApplication::setDesktopFileName("org.fernhill.fhr");
   // The engine's questions, pauses and folder requests go through the desktop.
   fhr::QtMsgDialogHost msgDialogs;
   fhr::ScopedMsgDialogHost msgDialogHost(&msgDialogs);
