@@ -117,8 +117,10 @@ void TGPGerrDlg::FitToLines(const QStringList& shown) {
   errorBox_->setFixedSize(boxWidth, boxHeight);
   layout()->activate();
   QSize wanted = layout()->sizeHint();
+  // The box may shrink again (with scroll bars) once the size is taken.
   errorBox_->setMinimumSize(0, 0);
   errorBox_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  layout()->activate();
   wanted.setWidth(std::max(kLeastWidth, wanted.width()));
   const QScreen* screen = (parentWidget() != nullptr ? parentWidget()->screen() : this->screen());
   if (screen != nullptr) {

@@ -111,7 +111,7 @@ class MessageWindowTest : public QObject {
 
     // The list's row: decrypted subject, read, stored back decrypted.
     QVERIFY2(message->toPlainText().contains("Secret body for alice."), qPrintable(message->toPlainText()));
-    QVERIFY(list->item(0, 2)->text().startsWith("secret one:  "));
+    QVERIFY2(list->item(0, 2)->text().endsWith(":  hello alice"), qPrintable(list->item(0, 2)->text()));
     const std::string stored = main.mail()[0];
     QVERIFY(IsRead(stored));
     StringList text;
@@ -170,7 +170,7 @@ class MessageWindowTest : public QObject {
     QTRY_VERIFY(message->toPlainText().contains("A letter in plain text."));
     boxes.Answer(kMrCancel);
     first->findChild<QToolButton*>("DeleteBtn")->click();
-    QCOMPARE(boxes.texts().back(), std::string("Delete this message?    \n"));
+    QCOMPARE(boxes.texts().back(), std::string("Delete this message?"));
     QVERIFY(first);
     QCOMPARE(list->rowCount(), 2);
     boxes.Answer(kMrOk);
@@ -226,13 +226,61 @@ class MessageWindowTest : public QObject {
     QVERIFY2(boxes.texts().back().starts_with("This message is no longer in the list"), boxes.texts().back().c_str());
   }
 
+  // Closing the window while its decryption waits for the passphrase is
+  // held until the decryption has ended: the window, its dialogs and its
+  // lines stay until then.
+  void closingWhileTheWindowDecryptsWaitsForTheEnd() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kSecretKey, "onelayer.txt"}});
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    QPointer<TMsgWin> window;
+    bool asked = false;
+    bool closedAtOnce = true;
+    test::AnswerPassphrase("alice pass", &asked, [&window, &closedAtOnce] { closedAtOnce = window->close(); });
+    window = main.OpenMessageWindow(0);
+    const std::shared_ptr<StringList> lines = window->Lines();
+    QTRY_VERIFY(asked);
+    QVERIFY(!closedAtOnce);
+    QTRY_VERIFY(!window);
+    QVERIFY(lines->Text().find("Secret body for alice.") != std::string::npos);
+  }
+
+  // An article cut short inside its PGP block offers neither Decrypt nor
+  // Reply, and does not start decrypting.
+  void aTruncatedBlockIsNotOfferedForDecryption() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    StringList cut = fx().Lines("onelayer.txt");
+    while (!cut.empty() && cut[cut.size() - 1] != "-----END PGP MESSAGE-----") cut.Delete(cut.size() - 1);
+    QVERIFY(cut.size() > 3);
+    cut.Delete(cut.size() - 1);
+    cut.Delete(cut.size() - 1);
+    QVERIFY(main.database()->WriteMessage(kSecretKey, cut));
+    main.LoadMessageList();
+    main.show();
+    QPointer<TMsgWin> window = main.OpenMessageWindow(RowOf(main, kSecretKey));
+    QVERIFY(!window->findChild<QToolButton*>("DecryptBtn")->isEnabled());
+    QTest::qWait(50);
+    QVERIFY(!window->Decrypting());
+    QVERIFY(ProgressDialog() == nullptr);
+    QVERIFY(!window->findChild<QPushButton*>("CopyMsgBtn")->isEnabled());
+    window->DecryptCommand();
+    QCOMPARE(boxes.texts(), std::vector<std::string>({"Nothing to decrypt!"}));
+  }
+
   // Windows open 25 pixels apart from the main window's corner, with the
   // size kept under "msgwin"; a window resized and closed keeps its size
   // for the next one.
   void windowsCascadeAndKeepTheirSize() {
     test::TempDir dir;
     const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
-    Settings(paths.IniFileName()).SetText("msgwin", ",,300,200,0");
+    Settings(paths.IniFileName()).SetText("msgwin", ",,480,300,0");
     test::ScriptedMsgDialog boxes;
     TFHRMainWin main(paths);
     QVERIFY(!main.StartAborted());
@@ -243,15 +291,15 @@ class MessageWindowTest : public QObject {
     for (int i = 0; i < 3; ++i) windows << main.OpenMessageWindow(0);
     for (int i = 0; i < 3; ++i) {
       QCOMPARE(windows[i]->pos(), corner + QPoint(25 * (i + 1), 25 * (i + 1)));
-      QCOMPARE(windows[i]->size(), QSize(300, 200));
+      QCOMPARE(windows[i]->size(), QSize(480, 300));
     }
     // Unchanged size: nothing is written.
     windows[0]->close();
-    QCOMPARE(Settings(paths.IniFileName()).Text("msgwin"), std::string(",,300,200,0"));
-    windows[1]->resize(340, 260);
+    QCOMPARE(Settings(paths.IniFileName()).Text("msgwin"), std::string(",,480,300,0"));
+    windows[1]->resize(520, 330);
     windows[1]->close();
     QPointer<TMsgWin> next = main.OpenMessageWindow(0);
-    QCOMPARE(next->size(), QSize(340, 260));
+    QCOMPARE(next->size(), QSize(520, 330));
     // Closing does not move the cascade back.
     QCOMPARE(next->pos(), corner + QPoint(100, 100));
   }
