@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -31,6 +32,21 @@ QStringList Shown(const StringList& lines) {
 
 }  // namespace
 
+// The box asks the layout for the size its lines need.
+class TGPGerrDlg::ErrorBox : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  void SetWanted(QSize size) {
+    wanted_ = size;
+    updateGeometry();
+  }
+  QSize sizeHint() const override { return wanted_; }
+  QSize minimumSizeHint() const override { return {60, 40}; }
+
+ private:
+  QSize wanted_;
+};
+
 TGPGerrDlg::TGPGerrDlg(const StringList& errorLines, const StringList& statusLines, const Settings& settings,
                        QWidget* owner)
     : QDialog(owner), errorLines_(Shown(errorLines)), statusLines_(Shown(statusLines)) {
@@ -42,7 +58,7 @@ TGPGerrDlg::TGPGerrDlg(const StringList& errorLines, const StringList& statusLin
   label->setObjectName("Label1");
   layout->addWidget(label);
 
-  errorBox_ = new QPlainTextEdit(this);
+  errorBox_ = new ErrorBox(this);
   errorBox_->setObjectName("ErrorBox");
   errorBox_->setReadOnly(true);
   errorBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -95,6 +111,12 @@ void TGPGerrDlg::ToggleStatus() {
   ShowLines();
 }
 
+void TGPGerrDlg::showEvent(QShowEvent* event) {
+  // Fonts and style are final once the dialog is shown.
+  ShowLines();
+  QDialog::showEvent(event);
+}
+
 void TGPGerrDlg::ShowLines() {
   QStringList shown = errorLines_;
   if (showingStatus_) shown << "" << "-------------------" << "" << statusLines_;
@@ -107,20 +129,21 @@ void TGPGerrDlg::ShowLines() {
 // more than the screen holds (the box scrolls beyond that).
 void TGPGerrDlg::FitToLines(const QStringList& shown) {
   const QFontMetrics metrics(errorBox_->font());
-  const int lineHeight = metrics.boundingRect("yY").height();
+  // A line of the box is as high as the font's line spacing, which is at
+  // least the height of "yY".
+  const int lineHeight = std::max(metrics.lineSpacing(), metrics.boundingRect("yY").height());
   int widest = 0;
   for (const QString& line : shown) widest = std::max(widest, metrics.horizontalAdvance(line));
-  const int frame = 2 * errorBox_->frameWidth() + 2 * static_cast<int>(errorBox_->document()->documentMargin());
+  // Room for the frame, the document's margins and a scroll bar, so the
+  // lines fit without one.
+  const int frame = 2 * errorBox_->frameWidth() + 2 * static_cast<int>(errorBox_->document()->documentMargin()) +
+                    errorBox_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, errorBox_);
   const int boxHeight = lineHeight * (static_cast<int>(shown.size()) + 2) + frame;
   const int boxWidth = widest + kRoomBesideWidest + frame;
 
-  errorBox_->setFixedSize(boxWidth, boxHeight);
+  errorBox_->SetWanted(QSize(boxWidth, boxHeight));
   layout()->activate();
   QSize wanted = layout()->sizeHint();
-  // The box may shrink again (with scroll bars) once the size is taken.
-  errorBox_->setMinimumSize(0, 0);
-  errorBox_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  layout()->activate();
   wanted.setWidth(std::max(kLeastWidth, wanted.width()));
   const QScreen* screen = (parentWidget() != nullptr ? parentWidget()->screen() : this->screen());
   if (screen != nullptr) {

@@ -27,14 +27,18 @@ class TGPGerrDlg : public QDialog {
   // Shows or hides the status lines ("More..." / "Less...").
   void ToggleStatus();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  class ErrorBox;
   void ShowLines();
   void FitToLines(const QStringList& shown);
 
   QStringList errorLines_;
   QStringList statusLines_;
   bool showingStatus_ = false;
-  QPlainTextEdit* errorBox_;
+  ErrorBox* errorBox_;
   QPushButton* statusBtn_;
   QMenu* popup_;
 };

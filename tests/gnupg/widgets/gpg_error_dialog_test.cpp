@@ -43,6 +43,7 @@ class GpgErrorDialogTest : public QObject {
     QVERIFY(StatusBtn(dialog)->isVisible());
     QCOMPARE(StatusBtn(dialog)->text(), QString("More..."));
     const QSize first = dialog.size();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     test::SaveScreenshot(&dialog, "gpg_error_less");
 
     StatusBtn(dialog)->click();
@@ -50,6 +51,7 @@ class GpgErrorDialogTest : public QObject {
     QVERIFY(Box(dialog).endsWith("\n\n-------------------\n\n[GNUPG:] ENC_TO 1234ABCD00000000 16 0\n"
                                  "[GNUPG:] NO_SECKEY 1234ABCD00000000\n[GNUPG:] DECRYPTION_FAILED"));
     QVERIFY(dialog.height() > first.height());
+    QTest::qWait(50);
     test::SaveScreenshot(&dialog, "gpg_error_more");
 
     StatusBtn(dialog)->click();
