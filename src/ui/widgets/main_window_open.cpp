@@ -37,7 +37,8 @@ void TFHRMainWin::OpenCommand() {
 TMsgWin* TFHRMainWin::OpenMessageWindow(int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= mail_.size()) return nullptr;
   const auto i = static_cast<std::size_t>(row);
-  curmsgkey_ = mail_[i];
+  // curmsgkey_ stays the key of the message the Message pane shows: the
+  // window is not the pane.
   // A row never shown (the Enter key after Select all) is read as showing
   // it would read it.
   const std::shared_ptr<StringList> lines = EnsureCachedLines(i);
