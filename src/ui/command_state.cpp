@@ -53,3 +53,13 @@ CommandAvailability AvailableCommands(const WindowView& v) {
 }
 
 }  // namespace fhr
+
+namespace fhr {
+
+SelectionPlan EnsureSelection(int selected, int currentRow) {
+  if (selected > 0) return {.selectRow = -1, .ok = true};
+  if (currentRow >= 0) return {.selectRow = currentRow, .ok = true};
+  return {};
+}
+
+}  // namespace fhr

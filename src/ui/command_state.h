@@ -50,3 +50,18 @@ struct CommandAvailability {
 CommandAvailability AvailableCommands(const WindowView& view);
 
 }  // namespace fhr
+
+namespace fhr {
+
+// What a command on the shown message does about the list's selection
+// before it acts (EnsureSelection): with no row selected, the row of the
+// message the Message pane shows is selected (`currentRow`, -1 when no
+// message is shown or its row has gone). `ok` is false when no row is
+// selected afterwards; the window then beeps and the command ends.
+struct SelectionPlan {
+  int selectRow = -1;  // the row to select first, -1 for none
+  bool ok = false;
+};
+SelectionPlan EnsureSelection(int selected, int currentRow);
+
+}  // namespace fhr

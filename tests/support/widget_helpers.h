@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +28,25 @@ inline void WhenModalShows(const QString& name, std::function<void(QDialog*)> ac
     poll->stop();
     poll->deleteLater();
     act(dialog);
+  });
+  poll->start();
+}
+
+// Types `phrase` into the next passphrase dialog and presses OK; `first`
+// runs while the dialog waits, before it is answered.
+inline void AnswerPassphrase(const QString& phrase, bool* asked, std::function<void()> first = {}) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [poll, phrase, asked, first] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* field = modal ? modal->findChild<QLineEdit*>("Phrase") : nullptr;
+    if (field == nullptr || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    *asked = true;
+    if (first) first();
+    field->setText(phrase);
+    qobject_cast<QDialog*>(modal)->accept();
   });
   poll->start();
 }

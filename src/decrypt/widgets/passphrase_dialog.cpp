@@ -14,7 +14,11 @@
 #include <cmath>
 
 #include "core/msgdialog.h"
+#include "core/settings.h"
+#include "core/widgets/settings_widgets.h"
 #include "decrypt/decrypt_texts.h"
+#include "decrypt/widgets/decrypt_warnings.h"
+#include "decrypt/widgets/progress_dialog.h"
 
 namespace fhr {
 
@@ -42,10 +46,23 @@ void FitToLines(QPlainTextEdit* box) {
                       (box->minimumWidth() == kWidestBox ? scrollBar : 0));
 }
 
+void ApplyFont(QWidget* widget, const std::string& font) {
+  if (!font.empty()) ApplyFontString(widget, font);
+}
+
 }  // namespace
 
-PassphraseDialog::PassphraseDialog(const KeyPassphraseRequest& prompt, QWidget* parent) : QDialog(parent) {
+DecryptFonts DecryptFontsFrom(const Settings& settings) {
+  return {.dialog = settings.Text("dialogfont"),
+          .window = settings.Text("windowfont"),
+          .editor = settings.Text("editorfont")};
+}
+
+PassphraseDialog::PassphraseDialog(const KeyPassphraseRequest& prompt, QWidget* parent, const DecryptFonts& fonts)
+    : QDialog(parent) {
+  setObjectName("PGPDPassDlg");
   setWindowTitle(Text(prompt.caption));
+  ApplyFont(this, fonts.dialog);
   auto* layout = new QVBoxLayout(this);
 
   auto* keysLabel = new QLabel(Text(prompt.keysLabel), this);
@@ -54,6 +71,7 @@ PassphraseDialog::PassphraseDialog(const KeyPassphraseRequest& prompt, QWidget* 
   keyBox->setReadOnly(true);
   keyBox->setFocusPolicy(Qt::NoFocus);
   keyBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+  ApplyFont(keyBox, fonts.window);
   keyBox->setPlainText(QString::fromUtf8(prompt.entries.Text()).trimmed());
   FitToLines(keyBox);
   keysLabel->setBuddy(keyBox);
@@ -63,6 +81,7 @@ PassphraseDialog::PassphraseDialog(const KeyPassphraseRequest& prompt, QWidget* 
   phrase_ = new QLineEdit(this);
   phrase_->setObjectName("Phrase");
   phrase_->setEchoMode(QLineEdit::Password);
+  ApplyFont(phrase_, fonts.editor);
   auto* phraseLabel = new QLabel(Text(kPassphraseLabel), this);
   phraseLabel->setBuddy(phrase_);
   hideBox_ = new QCheckBox(Text(kHideTypingLabel), this);
@@ -116,9 +135,21 @@ void PassphraseDialog::accept() {
 }
 
 std::string QtDecryptPrompts::AskPassphrase(const KeyPassphraseRequest& prompt) {
-  PassphraseDialog dialog(prompt, owner_);
+  PassphraseDialog dialog(prompt, owner_, fonts_);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.Passphrase();
+}
+
+void QtDecryptPrompts::ShowStatus(const std::string& status) {
+  if (progress_ != nullptr) progress_->SetStatus(status);
+}
+
+void QtDecryptPrompts::ShowBlendingWarning(const std::string& addressedTo, const std::string& encryptedTo) {
+  TBlendDlg(addressedTo, encryptedTo, fonts_.dialog, owner_).exec();
+}
+
+void QtDecryptPrompts::ShowSignatureWarning(const StringList& verificationLines) {
+  TSigFailedDlg(verificationLines, fonts_.dialog, fonts_.editor, owner_).exec();
 }
 
 }  // namespace fhr

@@ -17,11 +17,14 @@
 #include "core/paths.h"
 #include "core/process.h"
 #include "core/process_hardening.h"
+#include "core/settings.h"
 #include "core/widgets/display_text.h"
 #include "core/widgets/dont_show_again_dlg.h"
 #include "core/widgets/qt_msgdialog.h"
 #include "core/widgets/qt_pacer.h"
 #include "core/widgets/single_instance.h"
+#include "gnupg/gpg_error_report.h"
+#include "gnupg/widgets/gpg_error_dialog.h"
 #include "storage/widgets/secmode_dlg.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/session_end.h"
@@ -134,6 +137,11 @@ int main(int argc, char** argv) {
   }
 
   if (auto problem = fhr::ApplyEnvironment(paths)) ShowProblem(*problem);
+  // gpg's failures are reported in the error dialog, with the fonts the
+  // settings name when it opens.
+  fhr::InstallGpgErrorShower([ini = paths.IniFileName()](const fhr::StringList& errors, const fhr::StringList& status) {
+    fhr::ShowGpgErrorDialog(errors, status, fhr::Settings(ini));
+  });
 
   auto started = std::make_unique<fhr::TFHRMainWin>(paths);
   if (started->StartAborted()) return 1;

@@ -33,6 +33,7 @@
 #include "ui/caption.h"
 #include "nntp/name_boxes.h"
 #include "ui/widgets/message_commands.h"
+#include "ui/widgets/message_window.h"
 #include "ui/widgets/retrieval_runner.h"
 #include "ui/widgets/status_panels.h"
 #include "ui/widgets/tray_host.h"
@@ -111,6 +112,7 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
 }
 
 TFHRMainWin::~TFHRMainWin() {
+  for (const QPointer<TMsgWin>& window : msgWins_) delete window.data();
   // The commands, and then the worker, go before the database they work on.
   delete commands_;
   commands_ = nullptr;
@@ -343,6 +345,8 @@ void TFHRMainWin::closeEvent(QCloseEvent* event) {
   if (PlacementFingerprint(this, listView_, columns) != placementFingerprint_) {
     SaveMainPlacement(this, *settings_, "window", listView_, columns);
   }
+  // Message windows never outlive the main window.
+  CloseMessageWindows();
   event->accept();
 }
 

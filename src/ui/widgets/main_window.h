@@ -5,7 +5,9 @@
 // bar. It owns the mail database for the whole run, opens it at start-up and
 // saves it when it closes. Controls, menus and menu entries carry their
 // command names as object names.
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "retrieval/worker_messages.h"
 #include "ui/command_state.h"
 #include "ui/mail_schedule.h"
+#include "ui/message_window_rules.h"
 
 class QAction;
 class QCheckBox;
@@ -39,6 +42,7 @@ class RetrievalRunner;
 class StatusPanels;
 class TFHRDB;
 class TPGPPassphraseCache;
+class TMsgWin;
 class TrayHost;
 struct StoredDecryptOutcome;
 enum class RetrievalMode : int;
@@ -154,6 +158,9 @@ class TFHRMainWin : public QMainWindow {
   // message of the list.
   MessageCommands* messageCommands() { return commands_; }
 
+  // With no row selected, selects the row of the message the Message pane
+  // shows; beeps and returns false when no row is selected afterwards.
+  bool EnsureSelection();
   // Decrypts the selected message through the message commands and shows
   // the result (main_window_decrypt.cpp).
   void DecryptCommand();
@@ -169,6 +176,28 @@ class TFHRMainWin : public QMainWindow {
   // Removes the row after its message was deleted from the store; the
   // cached lines live on in any window that still holds them.
   void RemoveMessageRow(int row);
+
+  // Message windows (main_window_open.cpp). Open shows the first selected
+  // row's message in a window of its own; the windows open one after
+  // another down the cascade.
+  void OpenCommand();
+  TMsgWin* OpenMessageWindow(int row);
+  const QList<QPointer<TMsgWin>>& MessageWindows() const { return msgWins_; }
+  WindowPoint NextMessageWindowPlace(int width, int height, int screenWidth, int screenHeight);
+  // A message window decrypted its message (`lines`, the row's cached
+  // lines): the row shows the decrypted subject and sender, the Message pane
+  // the text when it shows that message; the row is marked read and, with
+  // "savedecrypted", the text stored back. Nothing when the row has gone.
+  void MessageWindowDecrypted(const std::string& stamp, const std::shared_ptr<StringList>& lines,
+                              const StoredDecryptOutcome& outcome);
+  // A message window deletes its message.
+  enum class WindowDelete {
+    kDeleted,  // the stored message and its row are gone
+    kGone,     // its row had already been deleted
+    kKept,     // the store could not delete it (and has said why)
+  };
+  WindowDelete DeleteForMessageWindow(const std::string& stamp);
+  Settings& settings() { return *settings_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -203,6 +232,11 @@ class TFHRMainWin : public QMainWindow {
   // The message list (main_window_list.cpp).
   void FillMessageRow(int row, const std::string& key, StringList& lines);
   std::shared_ptr<StringList> CachedLines(std::size_t row) const;
+  // The row's cached lines, read from the store (without "Subject-No:")
+  // when the row has none yet.
+  std::shared_ptr<StringList> EnsureCachedLines(std::size_t row);
+  // Closes every message window, each keeping its size as it closes.
+  void CloseMessageWindows();
   bool AnySelectedNeedsDecryption() const;
   QList<int> SelectedRows() const;
   void OnRowsSelected();
@@ -330,6 +364,9 @@ class TFHRMainWin : public QMainWindow {
   // Commands that other parts of the program have yet to provide: shown,
   // never enabled.
   QSet<QObject*> standIns_;
+  // The message windows of this run and where the next one opens.
+  QList<QPointer<TMsgWin>> msgWins_;
+  WindowCascade cascade_;
 };
 
 }  // namespace fhr

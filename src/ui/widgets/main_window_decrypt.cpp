@@ -2,6 +2,7 @@
 // shared message commands, its text replaced in the list's cache and the
 // Message pane, the row's subject and sender, and with "savedecrypted" the
 // text stored back.
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -17,9 +18,21 @@
 
 namespace fhr {
 
+bool TFHRMainWin::EnsureSelection() {
+  const int current = curmsgkey_.empty() ? -1 : mail_.IndexOf(curmsgkey_);
+  const SelectionPlan plan = fhr::EnsureSelection(static_cast<int>(SelectedRows().size()), current);
+  if (plan.selectRow >= 0) listView_->selectRow(plan.selectRow);
+  if (!plan.ok) QApplication::beep();
+  return plan.ok;
+}
+
 void TFHRMainWin::DecryptCommand() {
+  if (!EnsureSelection()) return;
   const QList<int> rows = SelectedRows();
-  if (rows.size() != 1) return;
+  if (rows.size() != 1) {
+    QApplication::beep();
+    return;
+  }
   const auto row = static_cast<std::size_t>(rows.front());
   const std::shared_ptr<StringList> lines = CachedLines(row);
   if (!lines || !NeedsDecryption(*lines)) {

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -35,18 +36,10 @@
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/painted_icons.h"
 #include "ui/widgets/status_panels.h"
+#include "ui/widgets/tool_controls.h"
 
 namespace fhr {
 namespace {
-
-// A hint is "short | long": the short part is the tool tip, the long part
-// the status tip; the whole text stays readable as the property "hint".
-void SetHint(QWidget* widget, const QString& hint) {
-  widget->setProperty("hint", hint);
-  const int bar = hint.indexOf('|');
-  widget->setToolTip(hint.left(bar).trimmed());
-  widget->setStatusTip(bar < 0 ? QString() : hint.mid(bar + 1).trimmed());
-}
 
 // Empty room between tool bar controls.
 QWidget* Gap(int width, QSizePolicy::Policy policy) {
@@ -54,27 +47,6 @@ QWidget* Gap(int width, QSizePolicy::Policy policy) {
   gap->setMinimumWidth(width);
   gap->setSizePolicy(policy, QSizePolicy::Preferred);
   return gap;
-}
-
-QToolButton* IconButton(const char* name, const QIcon& icon) {
-  auto* button = new QToolButton;
-  button->setObjectName(name);
-  button->setAutoRaise(true);
-  button->setIcon(icon);
-  button->setIconSize(QSize(22, 22));
-  button->setMinimumSize(30, 30);
-  return button;
-}
-
-QPlainTextEdit* Pane(const char* name) {
-  auto* pane = new QPlainTextEdit;
-  pane->setObjectName(name);
-  pane->setLineWrapMode(QPlainTextEdit::NoWrap);
-  pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  pane->setContextMenuPolicy(Qt::CustomContextMenu);
-  pane->document()->setDocumentMargin(6);
-  return pane;
 }
 
 }  // namespace
@@ -266,6 +238,13 @@ void TFHRMainWin::BuildPanes() {
     if (VisiblePane() == log_) SetAvailable(copyBtn_, yes);
   });
   connect(message_, &QPlainTextEdit::textChanged, this, &TFHRMainWin::OnMessagePaneChanged);
+  // Open: a double click or the Enter key in the list.
+  connect(listView_, &QTableWidget::doubleClicked, this, &TFHRMainWin::OpenCommand);
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* enter = new QShortcut(QKeySequence(key), listView_);
+    enter->setContext(Qt::WidgetShortcut);
+    connect(enter, &QShortcut::activated, this, &TFHRMainWin::OpenCommand);
+  }
 }
 
 void TFHRMainWin::BuildMenus() {
@@ -350,7 +329,7 @@ void TFHRMainWin::BuildMenus() {
   del->setShortcut(QKeySequence("Ctrl+Del"));
   connect(del, &QAction::triggered, this, [this] { DeleteCommand(false); });
   messages1_->addSeparator();
-  MarkStandIn(AddAction(messages1_, "FileOpenItem", "&Open"));
+  connect(AddAction(messages1_, "FileOpenItem", "&Open"), &QAction::triggered, this, &TFHRMainWin::OpenCommand);
   toolsMenu_->addSeparator();
   connect(AddAction(toolsMenu_, "Catchupnewsgroup1", "&Catch up newsgroup..."), &QAction::triggered, this,
           &TFHRMainWin::CatchUpCommand);
@@ -391,7 +370,8 @@ void TFHRMainWin::BuildMenus() {
   connect(AddAction(popupMenu1_, "Popup1DecryptItem", "&Decrypt..."), &QAction::triggered, this,
           &TFHRMainWin::DecryptCommand);
   popupMenu1_->addSeparator();
-  MarkStandIn(AddAction(popupMenu1_, "Popup1OpenItem", "&Open"));
+  connect(AddAction(popupMenu1_, "Popup1OpenItem", "&Open"), &QAction::triggered, this,
+          &TFHRMainWin::OpenCommand);
   connect(AddAction(popupMenu1_, "Popup1SelectallItem", "Select &all"), &QAction::triggered, this,
           &TFHRMainWin::SelectAllRows);
   popupMenu1_->addSeparator();

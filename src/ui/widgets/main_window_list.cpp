@@ -18,7 +18,6 @@
 #include "core/settings.h"
 #include "core/widgets/display_text.h"
 #include "articles/list_key.h"
-#include "articles/msgmans.h"
 #include "storage/fhrdb.h"
 #include "ui/header_filter.h"
 #include "ui/message_row.h"
@@ -121,13 +120,7 @@ void TFHRMainWin::OnRowsSelected() {
     }
     if (!HasPane(PaneName::kMessage)) tabControl_->addTab("Message");
     curmsgkey_ = mail_[row];
-    std::shared_ptr<StringList> lines = CachedLines(row);
-    if (!lines) {
-      lines = std::make_shared<StringList>();
-      db_->ReadMessage(mail_[row], *lines);
-      TMsgManager(*lines).DeleteHeader(kSubjectNoHeader);
-      mail_.SetObject(row, lines);
-    }
+    const std::shared_ptr<StringList> lines = EnsureCachedLines(row);
     ShowLines(*lines);
     WaitProcessing(50);
     // The pause handles events: the row may have gone meanwhile.

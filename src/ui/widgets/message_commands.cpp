@@ -2,10 +2,12 @@
 
 #include <optional>
 
+#include "core/pacing.h"
 #include "core/settings.h"
 #include "decrypt/passphrase_cache_access.h"
 #include "decrypt/save_decrypted.h"
 #include "decrypt/widgets/passphrase_dialog.h"
+#include "decrypt/widgets/progress_dialog.h"
 #include "gnupg/gpg_setup.h"
 #include "storage/fhrdb.h"
 
@@ -32,13 +34,22 @@ MessageCommands::MessageCommands(TFHRDB& db, Settings& settings, const ResolvedP
 StoredDecryptOutcome MessageCommands::Decrypt(QWidget* owner, const std::string& key, StringList& lines,
                                               const NymLayerOpened& onNymLayerOpened) {
   const Running running(*this);
-  QtDecryptPrompts prompts(owner);
+  const DecryptFonts fonts = DecryptFontsFrom(settings_);
+  // The progress window is up from before the first gpg run to after the
+  // last; the passphrase prompt and the warnings open over it.
+  TPgpDlg progress(fonts.dialog, owner);
+  progress.show();
+  WaitProcessing(100);
+  QtDecryptPrompts prompts(&progress, fonts, &progress);
   std::optional<CacheAccessFor> cacheAccess;
   if (cache_ != nullptr) cacheAccess.emplace(*cache_);
   const DecryptEnvironment env{.setup = GpgSetupFor(paths_),
                                .prompts = &prompts,
                                .cache = cacheAccess ? &*cacheAccess : nullptr};
-  return DecryptStoredMessage(env, db_, key, lines, onNymLayerOpened);
+  StoredDecryptOutcome outcome = DecryptStoredMessage(env, db_, key, lines, onNymLayerOpened);
+  WaitProcessing(500);
+  progress.Finish();
+  return outcome;
 }
 
 std::string MessageCommands::KeepDecrypted(const std::string& key, const StringList& lines) {

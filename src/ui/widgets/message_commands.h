@@ -36,7 +36,8 @@ class MessageCommands : public QObject {
 
   // Decrypts `lines` of the message stored under `key` (a copy of its
   // cached lines: the caller puts the result back when the message is
-  // still there) with the desktop's passphrase dialog, owned by `owner`.
+  // still there) inside the progress window " PGP Operation in Progress",
+  // with the desktop's passphrase dialog and warnings, owned by `owner`.
   StoredDecryptOutcome Decrypt(QWidget* owner, const std::string& key, StringList& lines,
                                const NymLayerOpened& onNymLayerOpened = {});
 

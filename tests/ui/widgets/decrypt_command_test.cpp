@@ -21,6 +21,7 @@
 #include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 #include "support/decrypt_fixtures.h"
+#include "support/nym_store.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -30,32 +31,8 @@
 namespace fhr {
 namespace {
 
-const std::string kSep(1, kKeySeparator);
-const std::string kKey = std::string("170305142201000") + '\x80' + '\x80' + kSep + "s" + kSep + "1500" + kSep +
-                         "nobody@nym.example" + kSep + "5" + kSep + "alice line" + kSep + "2000" + kSep + "alice";
+const std::string kKey = test::NymMessageKey("170305142201000", "s");
 
-// Types `phrase` into the next passphrase dialog and presses OK; `first`
-// runs while the dialog waits, before it is answered.
-void AnswerPassphrase(const QString& phrase, bool* asked, std::function<void()> first = {}) {
-  auto* poll = new QTimer;
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, phrase, asked, first] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* field = modal ? modal->findChild<QLineEdit*>("Phrase") : nullptr;
-    if (field == nullptr || !modal->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    *asked = true;
-    if (first) first();
-    field->setText(phrase);
-    qobject_cast<QDialog*>(modal)->accept();
-  });
-  poll->start();
-}
-
-// A data directory whose database holds the nym message `fixture` for
-// alice under kKey, with its subject line (Encrypt-Key "kp one" when
-// `ekey`), and "savedecrypted" on.
 // A notification area that exists, so closing would offer it.
 class AvailableTray : public TrayHost {
  public:
@@ -66,29 +43,15 @@ class AvailableTray : public TrayHost {
   void SetMenu(QMenu*) override {}
 };
 
+// A data directory whose database holds the nym message `fixture` for
+// alice under kKey, with its subject line (Encrypt-Key "kp one" when
+// `ekey`), and "savedecrypted" on.
 ResolvedPaths PrepareStore(const test::DecryptFixtures& fx, const test::TempDir& dir,
                            const std::string& fixture = "onelayer.txt", bool ekey = true) {
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = fx.home;
+  const ResolvedPaths paths = test::PrepareNymStore(fx, dir, {{kKey, fixture}}, ekey);
   Settings settings(paths.IniFileName());
   settings.SetFlag("savedecrypted", true);
   settings.SetInt("cachemins", 5);
-  auto db = OpenMailDatabase(paths.DbFileName());
-  if (!db) return paths;
-  StringList lines = fx.Lines(fixture);
-  lines.Insert(0, "Subject-No: 2000");
-  db->WriteMessage(kKey, lines);
-  SubjectLine line;
-  line.subno = "2000";
-  line.active = true;
-  line.subject = "alice line";
-  line.keyid = fx.alice;
-  line.ekey = ekey;
-  if (ekey) line.kphrase = "kp one";
-  db->WriteSubjects({SubjectLineText(line)});
-  db->SaveDatabase();
   return paths;
 }
 
@@ -113,7 +76,7 @@ class DecryptCommandTest : public QObject {
     QVERIFY(message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
 
     bool asked = false;
-    AnswerPassphrase("alice pass", &asked);
+    test::AnswerPassphrase("alice pass", &asked);
     decrypt->click();
     QVERIFY(asked);
     QVERIFY2(message->toPlainText().contains("Secret body for alice."), qPrintable(message->toPlainText()));
@@ -153,7 +116,7 @@ class DecryptCommandTest : public QObject {
     list->selectRow(0);
     QTRY_VERIFY(decrypt->isEnabled());
     bool asked = false;
-    AnswerPassphrase("alice pass", &asked);
+    test::AnswerPassphrase("alice pass", &asked);
     boxes.Answer(kMrOk);
     decrypt->click();
     QVERIFY(asked);
@@ -202,7 +165,7 @@ class DecryptCommandTest : public QObject {
 
     bool asked = false;
     bool closedAtOnce = true;
-    AnswerPassphrase("alice pass", &asked, [&window, &closedAtOnce, fromSignal] {
+    test::AnswerPassphrase("alice pass", &asked, [&window, &closedAtOnce, fromSignal] {
       closedAtOnce = fromSignal ? window.CloseWithoutQuestions() : window.close();
     });
     decrypt->click();

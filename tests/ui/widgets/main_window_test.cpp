@@ -200,14 +200,14 @@ class MainWindowTest : public QObject {
     QTest::newRow("one clear message shown")
         << 1 << QStringList{"FileGetMailItem", "FileExitItem", "Nntplog1", "Fewerheaders1", "EditSelectallItem", "ToolsDeletemessageItem",
                             "Popup1DeleteItem", "Popup1SelectallItem", "Popup2SelectallItem", "Popup2DeletemessageItem",
-                            "DeleteBtn"};
+                            "FileOpenItem", "Popup1OpenItem", "DeleteBtn"};
     QTest::newRow("two rows selected")
         << 2 << QStringList{"FileGetMailItem", "FileExitItem", "Nntplog1", "Fewerheaders1", "ToolsDeletemessageItem", "Popup1DeleteItem",
-                            "Popup1SelectallItem", "DeleteBtn"};
+                            "Popup1SelectallItem", "FileOpenItem", "Popup1OpenItem", "DeleteBtn"};
     QTest::newRow("log pane with selected text")
         << 3 << QStringList{"FileGetMailItem", "FileExitItem", "Nntplog1", "EditCopyItem", "EditSelectallItem", "ToolsDeletemessageItem",
                             "Popup1DeleteItem", "Popup1SelectallItem", "Popup2CopyItem", "Popup2SelectallItem",
-                            "CopyBtn"};
+                            "FileOpenItem", "Popup1OpenItem", "CopyBtn"};
   }
 
   void menuAvailabilityFollowsTheState() {

@@ -1,0 +1,358 @@
+// The message window: Open from the list, the automatic decryption with
+// real gpg, the list kept in step when the window decrypts or deletes, a
+// window whose row was deleted meanwhile, the cascade, the kept size and
+// the shared fewer-headers switch.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+#include "articles/list_key.h"
+#include "core/msgdialog.h"
+#include "core/settings.h"
+#include "decrypt/widgets/progress_dialog.h"
+#include "storage/fhrdb.h"
+#include "support/nym_store.h"
+#include "support/scripted_msgdialog.h"
+#include "support/widget_helpers.h"
+#include "ui/widgets/main_window.h"
+#include "ui/widgets/message_window.h"
+
+namespace fhr {
+namespace {
+
+const std::string kPlainKey = test::NymMessageKey("170305142201000", "plain one");
+const std::string kSecretKey = test::NymMessageKey("170305142202000", "secret one");
+
+TPgpDlg* ProgressDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<TPgpDlg*>(w); dialog != nullptr && dialog->isVisible()) return dialog;
+  }
+  return nullptr;
+}
+
+QString Viewer(const TMsgWin* window) { return window->findChild<QPlainTextEdit*>("Viewer")->toPlainText(); }
+
+int RowOf(const TFHRMainWin& main, const std::string& key) { return main.FindRowByStamp(StampOf(key)); }
+
+class MessageWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { QVERIFY2(fx().ok, fx().log.c_str()); }
+
+  // Open marks a plain message read, shows it without "Subject-No:" under
+  // the sender and subject, and offers no decryption.
+  void openShowsAPlainMessageAndMarksItRead() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    auto* list = main.findChild<QTableWidget*>("ListView");
+    list->selectRow(0);
+    main.findChild<QAction*>("Popup1OpenItem")->trigger();
+    QCOMPARE(main.MessageWindows().size(), 1);
+    QPointer<TMsgWin> window = main.MessageWindows().front();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QString("nobody@nym.example  plain one"));
+    QVERIFY(Viewer(window).contains("A letter in plain text."));
+    QVERIFY(!Viewer(window).contains("Subject-No:"));
+    QVERIFY(!window->findChild<QToolButton*>("DecryptBtn")->isEnabled());
+    QVERIFY(IsRead(main.mail()[0]));
+    // The window shows the row's own lines.
+    QVERIFY(window->Lines()->Text().find("Subject-No:") == std::string::npos);
+    test::SaveScreenshot(window, "message_window_plain");
+    QVERIFY(boxes.texts().empty());
+  }
+
+  // An encrypted message decrypts as its window opens, inside the progress
+  // window; the row, the main window's Message pane and the store follow.
+  void anEncryptedMessageDecryptsWhenItsWindowOpens() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kSecretKey, "onelayer.txt"}});
+    Settings(paths.IniFileName()).SetFlag("savedecrypted", true);
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    auto* list = main.findChild<QTableWidget*>("ListView");
+    auto* message = main.findChild<QPlainTextEdit*>("Message");
+    list->selectRow(0);
+    QTRY_VERIFY(message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
+
+    bool asked = false;
+    QString progressStatus;
+    test::AnswerPassphrase("alice pass", &asked, [&progressStatus] {
+      TPgpDlg* progress = ProgressDialog();
+      QVERIFY(progress != nullptr);
+      progressStatus = progress->Status();
+      test::SaveScreenshot(progress, "progress_dialog");
+    });
+    QPointer<TMsgWin> window = main.OpenMessageWindow(0);
+    QVERIFY(Viewer(window).contains("-----BEGIN PGP MESSAGE-----"));
+    QTRY_VERIFY(asked);
+    QCOMPARE(progressStatus, QString(" getting encryption keys "));
+    QTRY_VERIFY2(Viewer(window).contains("Secret body for alice."), qPrintable(Viewer(window)));
+    QTRY_VERIFY(!window->Decrypting());
+    QVERIFY(ProgressDialog() == nullptr);
+    QVERIFY(!window->findChild<QToolButton*>("DecryptBtn")->isEnabled());
+    test::SaveScreenshot(window, "message_window_decrypted");
+
+    // The list's row: decrypted subject, read, stored back decrypted.
+    QVERIFY2(message->toPlainText().contains("Secret body for alice."), qPrintable(message->toPlainText()));
+    QVERIFY2(list->item(0, 2)->text().endsWith(":  hello alice"), qPrintable(list->item(0, 2)->text()));
+    const std::string stored = main.mail()[0];
+    QVERIFY(IsRead(stored));
+    StringList text;
+    QVERIFY(main.database()->ReadMessage(stored, text));
+    QVERIFY(text.Text().find("Secret body for alice.") != std::string::npos);
+    QVERIFY(boxes.texts().empty());
+  }
+
+  // A nymserver signature that is not the nyms' nymserver's: the warning
+  // opens over the window, and the text is still shown decrypted.
+  void theSignatureWarningOpensOverTheWindow() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kSecretKey, "othersigned.txt"}}, false);
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    bool asked = false;
+    test::AnswerPassphrase("alice pass", &asked);
+    bool warned = false;
+    QString shownLines;
+    QPointer<TMsgWin> window;
+    test::WhenModalShows("SigFailedDlg", [&](QDialog* dialog) {
+      warned = true;
+      shownLines = dialog->findChild<QPlainTextEdit*>("SigViewer")->toPlainText();
+      test::SaveScreenshot(dialog, "signature_warning");
+      if (window) test::SaveScreenshot(window, "message_window_signature_warning");
+      dialog->accept();
+    });
+    window = main.OpenMessageWindow(0);
+    QTRY_VERIFY(asked);
+    QTRY_VERIFY(warned);
+    QVERIFY2(shownLines.contains("Good signature"), qPrintable(shownLines));
+    QTRY_VERIFY(!window->Decrypting());
+    QVERIFY(Viewer(window).contains("*** PGP SIGNATURE VERIFICATION ***"));
+  }
+
+  // Delete in the window asks, deletes the stored message, takes its row
+  // out of the list and closes the window; the Message pane is cleared
+  // only when it showed that message.
+  void deleteFromTheWindowKeepsTheListInStep() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}, {kSecretKey, ""}});
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    auto* list = main.findChild<QTableWidget*>("ListView");
+    auto* message = main.findChild<QPlainTextEdit*>("Message");
+    const int plainRow = RowOf(main, kPlainKey);
+    const int secretRow = RowOf(main, kSecretKey);
+
+    // Another message is shown: the pane keeps it.
+    QPointer<TMsgWin> first = main.OpenMessageWindow(plainRow);
+    list->selectRow(secretRow);
+    QTRY_VERIFY(message->toPlainText().contains("A letter in plain text."));
+    boxes.Answer(kMrCancel);
+    first->findChild<QToolButton*>("DeleteBtn")->click();
+    QCOMPARE(boxes.texts().back(), std::string("Delete this message?"));
+    QVERIFY(first);
+    QCOMPARE(list->rowCount(), 2);
+    boxes.Answer(kMrOk);
+    first->findChild<QToolButton*>("DeleteBtn")->click();
+    QTRY_VERIFY(!first);
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(RowOf(main, kPlainKey), -1);
+    QVERIFY(!message->toPlainText().isEmpty());
+
+    // The shown message: the pane is cleared.
+    QPointer<TMsgWin> second = main.OpenMessageWindow(0);
+    boxes.Answer(kMrOk);
+    second->findChild<QToolButton*>("DeleteBtn")->click();
+    QTRY_VERIFY(!second);
+    QCOMPARE(list->rowCount(), 0);
+    QVERIFY(message->toPlainText().isEmpty());
+    StringList keys;
+    main.database()->ListInbox(keys);
+    QCOMPARE(keys.size(), 0u);
+  }
+
+  // The row goes from the main list while the window's decryption waits
+  // for the passphrase: the window still shows the decrypted text, the
+  // store does not get the message back, and the window's Delete says what
+  // happened and closes it.
+  void aWindowWhoseRowWasDeletedKeepsWorking() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kSecretKey, "onelayer.txt"}});
+    Settings(paths.IniFileName()).SetFlag("savedecrypted", true);
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    auto* list = main.findChild<QTableWidget*>("ListView");
+    bool asked = false;
+    test::AnswerPassphrase("alice pass", &asked, [&main, &boxes, list] {
+      list->selectRow(0);
+      boxes.Answer(kMrOk);
+      main.findChild<QToolButton*>("DeleteBtn")->click();
+    });
+    QPointer<TMsgWin> window = main.OpenMessageWindow(0);
+    QTRY_VERIFY(asked);
+    QTRY_VERIFY(!window->Decrypting());
+    QCOMPARE(list->rowCount(), 0);
+    QVERIFY2(Viewer(window).contains("Secret body for alice."), qPrintable(Viewer(window)));
+    StringList keys;
+    main.database()->ListInbox(keys);
+    QCOMPARE(keys.size(), 0u);
+
+    boxes.Answer(kMrOk);
+    window->findChild<QToolButton*>("DeleteBtn")->click();
+    QTRY_VERIFY(!window);
+    QVERIFY2(boxes.texts().back().starts_with("This message is no longer in the list"), boxes.texts().back().c_str());
+  }
+
+  // Closing the window while its decryption waits for the passphrase is
+  // held until the decryption has ended: the window, its dialogs and its
+  // lines stay until then.
+  void closingWhileTheWindowDecryptsWaitsForTheEnd() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kSecretKey, "onelayer.txt"}});
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    QPointer<TMsgWin> window;
+    bool asked = false;
+    bool closedAtOnce = true;
+    test::AnswerPassphrase("alice pass", &asked, [&window, &closedAtOnce] { closedAtOnce = window->close(); });
+    window = main.OpenMessageWindow(0);
+    const std::shared_ptr<StringList> lines = window->Lines();
+    QTRY_VERIFY(asked);
+    QVERIFY(!closedAtOnce);
+    QTRY_VERIFY(!window);
+    QVERIFY(lines->Text().find("Secret body for alice.") != std::string::npos);
+  }
+
+  // An article cut short inside its PGP block offers neither Decrypt nor
+  // Reply, and does not start decrypting.
+  void aTruncatedBlockIsNotOfferedForDecryption() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    StringList cut = fx().Lines("onelayer.txt");
+    while (!cut.empty() && cut[cut.size() - 1] != "-----END PGP MESSAGE-----") cut.Delete(cut.size() - 1);
+    QVERIFY(cut.size() > 3);
+    cut.Delete(cut.size() - 1);
+    cut.Delete(cut.size() - 1);
+    QVERIFY(main.database()->WriteMessage(kSecretKey, cut));
+    main.LoadMessageList();
+    main.show();
+    QPointer<TMsgWin> window = main.OpenMessageWindow(RowOf(main, kSecretKey));
+    QVERIFY(!window->findChild<QToolButton*>("DecryptBtn")->isEnabled());
+    QTest::qWait(50);
+    QVERIFY(!window->Decrypting());
+    QVERIFY(ProgressDialog() == nullptr);
+    QVERIFY(!window->findChild<QPushButton*>("CopyMsgBtn")->isEnabled());
+    window->DecryptCommand();
+    QCOMPARE(boxes.texts(), std::vector<std::string>({"Nothing to decrypt!"}));
+  }
+
+  // Windows open 25 pixels apart from the main window's corner, with the
+  // size kept under "msgwin"; a window resized and closed keeps its size
+  // for the next one.
+  void windowsCascadeAndKeepTheirSize() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
+    Settings(paths.IniFileName()).SetText("msgwin", ",,480,300,0");
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.move(40, 30);
+    main.show();
+    const QPoint corner = main.frameGeometry().topLeft();
+    QList<QPointer<TMsgWin>> windows;
+    for (int i = 0; i < 3; ++i) windows << main.OpenMessageWindow(0);
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(windows[i]->pos(), corner + QPoint(25 * (i + 1), 25 * (i + 1)));
+      QCOMPARE(windows[i]->size(), QSize(480, 300));
+    }
+    // Unchanged size: nothing is written.
+    windows[0]->close();
+    QCOMPARE(Settings(paths.IniFileName()).Text("msgwin"), std::string(",,480,300,0"));
+    windows[1]->resize(520, 330);
+    windows[1]->close();
+    QPointer<TMsgWin> next = main.OpenMessageWindow(0);
+    QCOMPARE(next->size(), QSize(520, 330));
+    // Closing does not move the cascade back.
+    QCOMPARE(next->pos(), corner + QPoint(100, 100));
+  }
+
+  // The window's switch sets the main window's and the setting.
+  void fewerHeadersIsSharedWithTheMainWindow() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    auto* mainSwitch = main.findChild<QCheckBox*>("FewerHeaders");
+    QVERIFY(mainSwitch->isChecked());
+    QPointer<TMsgWin> window = main.OpenMessageWindow(0);
+    auto* windowSwitch = window->findChild<QCheckBox*>("FewerHeaders");
+    QVERIFY(windowSwitch->isChecked());
+    QVERIFY(!Viewer(window).contains("Newsgroups:"));
+    windowSwitch->click();
+    QVERIFY(Viewer(window).contains("Newsgroups:"));
+    QVERIFY(!mainSwitch->isChecked());
+    QVERIFY(!Settings(paths.IniFileName()).Flag("fewerheaders"));
+  }
+
+  // Decrypt with no row selected works on the message the Message pane
+  // shows; with nothing shown it only beeps.
+  void decryptWithoutASelectionTakesTheShownMessage() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kSecretKey, "onelayer.txt"}});
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    auto* list = main.findChild<QTableWidget*>("ListView");
+    auto* message = main.findChild<QPlainTextEdit*>("Message");
+    list->selectRow(0);
+    QTRY_VERIFY(message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
+    list->clearSelection();
+    bool asked = false;
+    test::AnswerPassphrase("alice pass", &asked);
+    main.DecryptCommand();
+    QVERIFY(asked);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QVERIFY(message->toPlainText().contains("Secret body for alice."));
+    QVERIFY(boxes.texts().empty());
+  }
+
+ private:
+  static const test::DecryptFixtures& fx() { return test::SharedDecryptFixtures(); }
+};
+
+}  // namespace
+}  // namespace fhr
+
+QTEST_MAIN(fhr::MessageWindowTest)
+#include "message_window_test.moc"
