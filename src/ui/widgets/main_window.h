@@ -247,6 +247,7 @@ class TFHRMainWin : public QMainWindow {
   bool OpenAccountManager();
   void OpenProxyManager();
   void OpenNymserverManager();
+  void OpenConfigMessages();
   void OpenKeyrings();
 
   ResolvedPaths paths_;

@@ -356,7 +356,8 @@ void TFHRMainWin::BuildMenus() {
           &TFHRMainWin::CatchUpCommand);
   toolsMenu_->addSeparator();
   MarkStandIn(AddAction(toolsMenu_, "ToolsSubjectsItem", "&DIZ subject lines"));
-  MarkStandIn(AddAction(toolsMenu_, "ToolsConfigmessages", "N&ym config messages..."));
+  connect(AddAction(toolsMenu_, "ToolsConfigmessages", "N&ym config messages..."), &QAction::triggered, this,
+          &TFHRMainWin::OpenConfigMessages);
   connect(AddAction(toolsMenu_, "Nymservers1", "Nym&servers"), &QAction::triggered, this,
           &TFHRMainWin::OpenNymserverManager);
   toolsMenu_->addSeparator();
