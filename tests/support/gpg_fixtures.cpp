@@ -22,6 +22,7 @@ GpgFixtures Generate(const TempDir& temp) {
   GpgFixtures f;
   f.dir = temp.file("fixtures");
   f.home = f.dir + "/home";
+  f.serversHome = f.dir + "/servers";
   const std::string log = temp.file("make.log");
   const std::string command = std::string("bash '") + FHR_SOURCE_DIR + "/tests/support/make_gpg_fixtures.sh' '" +
                               f.dir + "' >'" + log + "' 2>&1";

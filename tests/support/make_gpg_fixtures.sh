@@ -13,19 +13,21 @@
 #                DECRYPTION_OKAY
 #   hexsum.asc   symmetric ("hex pass") whose armor checksum line starts
 #                with two upper-case hex digits
-#   nym configuration keys (no passphrases): vell nym <vellnym@vell1.invalid>,
-#         a nym without display name (<plain@vell1.invalid>), tyde nym
-#         <tydenym@tyde1.invalid>; the servers send@vell1.invalid (preferred)
-#         and config@vell1.invalid, config@tyde1.invalid (no send@ key); and
-#         a decoy resend@vell1.invalid, made before send@ so that a substring
-#         search would find it first
+#   nym configuration keys (no passphrases, sign only): vell nym
+#         <vellnym@vell1.invalid>, a nym without display name
+#         (<plain@vell1.invalid>), tyde nym <tydenym@tyde1.invalid>
+#   a home "servers", the nymservers' own: secret keys of a decoy
+#         resend@vell1.invalid (made first, so that a substring search would
+#         find it first), config@vell1.invalid, send@vell1.invalid (the one
+#         to use) and config@tyde1.invalid (no send@ key); the first home
+#         holds only their public keys
 #   ids.env      short key IDs
 set -euo pipefail
 GPG=${GPG:-gpg1}
 OUT=$(realpath -m "$1")
 rm -rf "$OUT"
-mkdir -p "$OUT/home" "$OUT/keys" "$OUT/stranger"
-chmod 700 "$OUT/home" "$OUT/stranger"
+mkdir -p "$OUT/home" "$OUT/keys" "$OUT/stranger" "$OUT/servers"
+chmod 700 "$OUT/home" "$OUT/stranger" "$OUT/servers"
 export GNUPGHOME="$OUT/home" LANGUAGE=en LC_ALL=C
 cat >"$OUT/home/gpg.conf" <<CONF
 # FH maintains the values for keyring, secret-keyring,
@@ -58,14 +60,17 @@ key() { # name email passphrase(empty=none) encrypt-subkey(yes/no)
   key "vell nym" vellnym@vell1.invalid "" no
   key "" plain@vell1.invalid "" no
   key "tyde nym" tydenym@tyde1.invalid "" no
-  key decoy resend@vell1.invalid "" yes
-  key "vell config" config@vell1.invalid "" yes
-  key "vell server" send@vell1.invalid "" yes
-  key "tyde server" config@tyde1.invalid "" yes
 } >"$OUT/keys.batch"
 # gen-key under "trust-model always" stops after the first key.
 $GPG --batch --trust-model pgp --gen-key "$OUT/keys.batch" 2>/dev/null
 key stranger stranger@elsewhere.example "" no | GNUPGHOME="$OUT/stranger" $GPG --batch --trust-model pgp --gen-key 2>/dev/null
+{
+  key decoy resend@vell1.invalid "" yes
+  key "vell config" config@vell1.invalid "" yes
+  key "vell server" send@vell1.invalid "" yes
+  key "tyde server" config@tyde1.invalid "" yes
+} | GNUPGHOME="$OUT/servers" $GPG --batch --trust-model pgp --gen-key 2>/dev/null
+GNUPGHOME="$OUT/servers" $GPG --batch --export | $GPG --batch --import 2>/dev/null
 
 kid() { $GPG --batch --with-colons --list-keys "<$1>" | awk -F: -v rec="$2" '$1==rec {print "0x" substr($5,9); exit}'; }
 ALICE=$(kid alice@nym.example pub)

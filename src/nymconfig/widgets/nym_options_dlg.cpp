@@ -77,7 +77,7 @@ TNymOptionsDlg::TNymOptionsDlg(const std::string& userId, const std::string& ano
   layout->addLayout(row);
   connect(ok, &QPushButton::clicked, this, &TNymOptionsDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &TNymOptionsDlg::reject);
-  resize(520, 230);
+  resize(520, sizeHint().height());
 }
 
 void TNymOptionsDlg::accept() {
