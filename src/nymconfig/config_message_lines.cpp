@@ -27,7 +27,8 @@ std::string NymAddressOf(const std::string& userId) {
   const std::size_t open = userId.find('<');
   if (open == std::string::npos) return {};
   const std::size_t close = userId.find('>', open + 1);
-  return userId.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+  if (close == std::string::npos) return {};
+  return userId.substr(open + 1, close - open - 1);
 }
 
 std::string DisplayNameOf(const std::string& userId) {

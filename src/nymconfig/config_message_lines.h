@@ -13,7 +13,7 @@
 namespace fhr {
 
 // The nym's address in a key's user ID: the text between the first "<" and
-// the ">" after it; "" when there is none.
+// the ">" after it; "" when either is missing.
 std::string NymAddressOf(const std::string& userId);
 
 // The display name of a user ID: its text before "<", trimmed; "" when the

@@ -31,6 +31,18 @@ void WipeLines(StringList& lines) {
   lines.Clear();
 }
 
+// Wipes a record that holds the nym's secrets however the function ends.
+class WipedOnExit {
+ public:
+  explicit WipedOnExit(StringList& lines) : lines_(lines) {}
+  ~WipedOnExit() { WipeLines(lines_); }
+  WipedOnExit(const WipedOnExit&) = delete;
+  WipedOnExit& operator=(const WipedOnExit&) = delete;
+
+ private:
+  StringList& lines_;
+};
+
 // The parts every message needs: the nym's key (its user ID) and the
 // server's key. False, after a box, when either is not on the keyring.
 bool FindKeys(const NymConfigEnvironment& env, const std::string& nym, const StringList& record,
@@ -113,6 +125,7 @@ std::string ServerKeyId(const GpgSetup& setup, const std::string& domain) {
 }
 
 bool CreateVellNym(NymConfigEnvironment& env, const std::string& nym, StringList record) {
+  const WipedOnExit wiped(record);
   ConfigMessageFacts facts;
   std::string userId;
   if (!FindKeys(env, nym, record, &facts, &userId)) return false;
@@ -131,10 +144,7 @@ bool CreateVellNym(NymConfigEnvironment& env, const std::string& nym, StringList
     changed = true;
   }
   const std::string shownOptions = options, shownAnonTo = anonTo;
-  if (!env.host.EditNymOptions(userId, &anonTo, &options)) {
-    WipeLines(record);
-    return false;
-  }
+  if (!env.host.EditNymOptions(userId, &anonTo, &options)) return false;
   if (changed || options != shownOptions || anonTo != shownAnonTo) {
     record.SetValue("options", options);
     record.SetValue("anonto", anonTo);
@@ -147,14 +157,11 @@ bool CreateVellNym(NymConfigEnvironment& env, const std::string& nym, StringList
   facts.encryptKeyHeader = EncryptKeyHeader(serverRecord.Value("enckey"));
   if (record.Value("ekey") == "1" && record.Value("kphrase").find(',') != std::string::npos) {
     env.host.ShowBadComma(facts.encryptKeyHeader);
-    WipeLines(record);
     return false;
   }
   facts.options = options;
   facts.anonTo = anonTo;
-  StringList lines = VellCreateLines(facts, record);
-  WipeLines(record);
-  return HandOffConfigMessage(env, std::move(lines));
+  return HandOffConfigMessage(env, VellCreateLines(facts, record));
 }
 
 bool DeleteVellNym(NymConfigEnvironment& env, const std::string& nym, const StringList& record) {

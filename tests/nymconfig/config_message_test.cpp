@@ -400,6 +400,7 @@ TEST(ConfigMessageLines, HeadersAndNamesFromKeysAndServers) {
 
   EXPECT_EQ(NymAddressOf("vell nym <vellnym@vell1.invalid>"), "vellnym@vell1.invalid");
   EXPECT_EQ(NymAddressOf("no address"), "");
+  EXPECT_EQ(NymAddressOf("cut short <nym@vell1.invalid"), "");
   EXPECT_EQ(DisplayNameOf("  vell nym  <vellnym@vell1.invalid>"), "vell nym");
   EXPECT_EQ(DisplayNameOf(" <plain@vell1.invalid>"), "");
   EXPECT_EQ(DisplayNameOf("no address"), "");
