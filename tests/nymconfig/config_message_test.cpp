@@ -253,10 +253,9 @@ TEST_F(ConfigMessages, ACommaInTheEncryptKeyPasswordShowsTheBadCommaDialog) {
   EXPECT_FALSE(Stored().Value("options").empty());  // the options confirmed before stay stored
 
   // Without Encrypt-Key the password is not written, so its comma does not matter.
-  const StringList off = Line(fx_.vellNym, "vell secret", false, false, "kp one,kp two");
-  StringList withComma = off;
-  withComma.SetValue("kphrase", "kp one,kp two");
-  EXPECT_TRUE(Make(ConfigAction::kCreate, "vellnym@vell1.invalid", withComma));
+  StringList off = Line(fx_.vellNym, "vell secret", false, false);
+  off.SetValue("kphrase", "kp one,kp two");
+  EXPECT_TRUE(Make(ConfigAction::kCreate, "vellnym@vell1.invalid", off));
   EXPECT_EQ(host_.badCommas.size(), 1u);
   EXPECT_FALSE(Contains(host_.handed.at(0).Text(), "kp one"));
 }
