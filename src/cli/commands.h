@@ -21,6 +21,7 @@ int RunSubject(Context& ctx, const std::vector<std::string>& args);
 int RunAccount(Context& ctx, const std::vector<std::string>& args);
 int RunProxy(Context& ctx, const std::vector<std::string>& args);
 int RunNymserver(Context& ctx, const std::vector<std::string>& args);
+int RunConfig(Context& ctx, const std::vector<std::string>& args);
 int RunGet(Context& ctx, const std::vector<std::string>& args);
 int RunCheck(Context& ctx, const std::vector<std::string>& args);
 int RunCatchUp(Context& ctx, const std::vector<std::string>& args);

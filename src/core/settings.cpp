@@ -33,10 +33,11 @@ constexpr std::array kCatalog = {
     SettingSpec{"newsgroup", T::kText, "alt.anonymous.messages"},
     SettingSpec{"savetimeouts", T::kFlag, "0"},
     SettingSpec{"IGNORECKT", T::kFlag, "0"},
-    // The defaults of these two belong to the nym configuration messages,
-    // which supply them where they read these names.
-    SettingSpec{"defoptions", T::kText, ""},
-    SettingSpec{"defanonto", T::kText, ""},
+    // What a nym's configuration message asks for when its subject line has
+    // none yet. The two mail-to-news gateways are placeholders under
+    // ".invalid" that name no real gateway: the user enters the ones in use.
+    SettingSpec{"defoptions", T::kText, "+acksend +cryptrecv -nobcc -signsend -fingerkey"},
+    SettingSpec{"defanonto", T::kText, "mail2news@gateway1.invalid,mail2news@gateway2.invalid"},
     SettingSpec{"dontshow", T::kList, ""},
     // Placements default to empty: the window keeps its current geometry.
     SettingSpec{"window", T::kPlacement, ""},

@@ -77,6 +77,15 @@ std::string NymNameForKey(const GpgSetup& setup, const std::string& keyId) {
   return FieldOf(0, GetKeyUserId(setup, keyId), ':', "");
 }
 
+bool IsWholeKeyBlock(const StringList& lines) {
+  std::size_t first = 0;
+  while (first < lines.size() && IsBlankLine(lines[first])) ++first;
+  if (first == lines.size() || lines[first] != kBeginPublicKeyBlock) return false;
+  std::size_t last = lines.size();
+  while (last > first && IsBlankLine(lines[last - 1])) --last;
+  return last - first >= 3 && lines[last - 1] == kEndPublicKeyBlock;
+}
+
 bool ExportKeys(const GpgSetup& setup, const StringList& keyIds, StringList* result, bool armored) {
   result->Clear();
   if (!CheckGPGFiles(setup)) return false;
@@ -87,11 +96,17 @@ bool ExportKeys(const GpgSetup& setup, const StringList& keyIds, StringList* res
                                                  {"%keyids%", values}}});
   if (!ran) return false;
   const GpgRun& run = console.Result();
-  if (run.exitCode != 0 || !run.errorLines.empty() || !run.statusLines.empty()) {
+  StringList exported;
+  exported.SetText(run.output);
+  // gpg's remarks on stderr ("checking the trustdb" after a new key, a
+  // warning about the home's permissions) do not spoil an export; a
+  // missing key shows as exit code 0 with "nothing exported" and no block.
+  const bool whole = armored ? IsWholeKeyBlock(exported) : !run.output.empty();
+  if (run.exitCode != 0 || !whole) {
     ReportGpgFailure(run);
     return false;
   }
-  result->SetText(run.output);
+  *result = std::move(exported);
   return true;
 }
 

@@ -37,10 +37,19 @@ std::string ShortKeyId(const GpgSetup& setup, const std::string& key);
 // the key is not found.
 std::string NymNameForKey(const GpgSetup& setup, const std::string& keyId);
 
-// Exports the keys (armored or not) into `*result`. Succeeds only when gpg
-// exited with 0 and wrote nothing to standard error nor to the status
-// channel (so a warning such as "nothing exported" is a failure, even when
-// a key block came out); failures are reported.
+// The armor lines of an exported public key block.
+inline constexpr const char* kBeginPublicKeyBlock = "-----BEGIN PGP PUBLIC KEY BLOCK-----";
+inline constexpr const char* kEndPublicKeyBlock = "-----END PGP PUBLIC KEY BLOCK-----";
+
+// True when the lines, blank lines around them aside, are one armored
+// public key block: the begin line first, the end line last.
+bool IsWholeKeyBlock(const StringList& lines);
+
+// Exports the keys (armored or not) into `*result`. Succeeds when gpg exited
+// with 0 and, armored, printed a whole key block (unarmored: any bytes).
+// What gpg says on standard error beside that does not count: it remarks on
+// the trust database after a new key. A key that is not found gives exit 0,
+// "nothing exported" and no block, a failure. Failures are reported.
 bool ExportKeys(const GpgSetup& setup, const StringList& keyIds, StringList* result, bool armored);
 bool ExportKeys(const GpgSetup& setup, const std::string& keyId, StringList* result, bool armored);
 

@@ -26,9 +26,12 @@ TEST_F(KeysCli, KeysListsTheSecretKeysByShortIdAndUserId) {
   const std::string known = fx_.alice + " alice <alice@nym.example>\n" + fx_.bob + " bob <bob@nym.example>\n" +
                             fx_.carol + " carol <carol@nym.example>\n" + fx_.nymserver +
                             " nymserver <config@nymserver.example>\n";
+  const std::string nyms = fx_.vellNym + " vell nym <vellnym@vell1.invalid>\n" + fx_.plainNym +
+                           "  <plain@vell1.invalid>\n" + fx_.tydeNym + " tyde nym <tydenym@tyde1.invalid>\n";
   EXPECT_TRUE(r.out.starts_with(known)) << r.out;
-  EXPECT_EQ(r.out.size(), known.size() + std::string("0x12345678 resend <resend@nym.example>\n").size()) << r.out;
-  EXPECT_TRUE(r.out.ends_with(" resend <resend@nym.example>\n")) << r.out;
+  EXPECT_EQ(r.out.size(), known.size() + std::string("0x12345678 resend <resend@nym.example>\n").size() + nyms.size())
+      << r.out;
+  EXPECT_TRUE(r.out.ends_with(" resend <resend@nym.example>\n" + nyms)) << r.out;
 }
 
 TEST_F(KeysCli, KeyringsShownAndSet) {

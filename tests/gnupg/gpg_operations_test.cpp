@@ -202,19 +202,20 @@ TEST_F(GpgOperations, KeysAreFoundByIdOrExactAddress) {
   EXPECT_TRUE(Contains(lines, "sec::1024:1:"));
 }
 
-TEST_F(GpgOperations, ExportNeedsASilentGpg) {
+TEST_F(GpgOperations, ExportIsJudgedByExitCodeAndAWholeKeyBlock) {
   StringList block;
   ASSERT_TRUE(ExportKeys(setup_, fx_.nymserver, &block, true));
   EXPECT_EQ(block[0], "-----BEGIN PGP PUBLIC KEY BLOCK-----");
+  EXPECT_TRUE(IsWholeKeyBlock(block));
   EXPECT_EQ(errors_.shown, 0);
 
-  EXPECT_FALSE(ExportKeys(setup_, "0xDEADBEEF", &block, true));
+  EXPECT_FALSE(ExportKeys(setup_, "0xDEADBEEF", &block, true));  // exit 0, "nothing exported", no block
   EXPECT_TRUE(block.empty());
   EXPECT_EQ(errors_.shown, 1);
   EXPECT_TRUE(Contains(errors_.lastErrors, "nothing exported")) << errors_.lastErrors.Text();
 
-  // A key block with a warning beside it is a failure too: here a home
-  // that others may read.
+  // A remark on stderr beside a whole block does not spoil the export: here
+  // the warning about a home that others may read.
   test::TempDir open;
   chmod(open.path().c_str(), 0755);
   std::string conf;
@@ -222,9 +223,18 @@ TEST_F(GpgOperations, ExportNeedsASilentGpg) {
   open.write("gpg.conf", conf);
   GpgSetup openSetup = setup_;
   openSetup.home = open.path();
-  EXPECT_FALSE(ExportKeys(openSetup, fx_.nymserver, &block, true));
-  EXPECT_EQ(errors_.shown, 2);
-  EXPECT_TRUE(Contains(errors_.lastErrors, "unsafe permissions")) << errors_.lastErrors.Text();
+  EXPECT_TRUE(ExportKeys(openSetup, fx_.nymserver, &block, true));
+  EXPECT_TRUE(IsWholeKeyBlock(block));
+  EXPECT_EQ(errors_.shown, 1);
+}
+
+TEST(KeyBlock, WholeMeansBeginFirstAndEndLast) {
+  const std::string begin = kBeginPublicKeyBlock, end = kEndPublicKeyBlock;
+  EXPECT_TRUE(IsWholeKeyBlock(StringList{"", begin, "", "mQENBF", end, ""}));
+  EXPECT_FALSE(IsWholeKeyBlock(StringList{begin, "", "mQENBF"}));  // cut short
+  EXPECT_FALSE(IsWholeKeyBlock(StringList{"gpg: WARNING", begin, "", "mQENBF", end}));
+  EXPECT_FALSE(IsWholeKeyBlock(StringList{begin, end}));
+  EXPECT_FALSE(IsWholeKeyBlock(StringList{}));
 }
 
 TEST_F(GpgOperations, ShortSecretsRoundTripAndKeysAreWiped) {

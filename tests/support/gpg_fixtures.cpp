@@ -22,6 +22,7 @@ GpgFixtures Generate(const TempDir& temp) {
   GpgFixtures f;
   f.dir = temp.file("fixtures");
   f.home = f.dir + "/home";
+  f.serversHome = f.dir + "/servers";
   const std::string log = temp.file("make.log");
   const std::string command = std::string("bash '") + FHR_SOURCE_DIR + "/tests/support/make_gpg_fixtures.sh' '" +
                               f.dir + "' >'" + log + "' 2>&1";
@@ -35,7 +36,14 @@ GpgFixtures Generate(const TempDir& temp) {
   f.carol = IdFrom(env, "CAROL");
   f.carolSubkey = IdFrom(env, "CAROL_SUB");
   f.nymserver = IdFrom(env, "NYMSERVER");
-  f.ok = status == 0 && !f.alice.empty() && !f.nymserver.empty();
+  f.vellNym = IdFrom(env, "VELLNYM");
+  f.plainNym = IdFrom(env, "PLAINNYM");
+  f.tydeNym = IdFrom(env, "TYDENYM");
+  f.decoy = IdFrom(env, "DECOY");
+  f.vellConfig = IdFrom(env, "VELLCONFIG");
+  f.vellSend = IdFrom(env, "VELLSEND");
+  f.tydeConfig = IdFrom(env, "TYDECONFIG");
+  f.ok = status == 0 && !f.alice.empty() && !f.nymserver.empty() && !f.tydeConfig.empty();
   return f;
 }
 

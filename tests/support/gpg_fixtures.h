@@ -14,7 +14,10 @@ struct GpgFixtures {
   std::string log;       // the script's output, for a failing test
   std::string dir;       // the messages and ids.env
   std::string home;      // GnuPG home with gpg.conf naming the keyrings
+  std::string serversHome;  // the nymservers' own home: their secret keys
   std::string alice, bob, carol, carolSubkey, nymserver;  // "0x" + 8 hex digits
+  // Nym configuration: nym keys and the keys of the servers they belong to.
+  std::string vellNym, plainNym, tydeNym, decoy, vellConfig, vellSend, tydeConfig;
 
   std::string File(const std::string& name) const { return dir + "/" + name; }
   // The file's lines.

@@ -13,13 +13,21 @@
 #                DECRYPTION_OKAY
 #   hexsum.asc   symmetric ("hex pass") whose armor checksum line starts
 #                with two upper-case hex digits
+#   nym configuration keys (no passphrases, sign only): vell nym
+#         <vellnym@vell1.invalid>, a nym without display name
+#         (<plain@vell1.invalid>), tyde nym <tydenym@tyde1.invalid>
+#   a home "servers", the nymservers' own: secret keys of a decoy
+#         resend@vell1.invalid (made first, so that a substring search would
+#         find it first), config@vell1.invalid, send@vell1.invalid (the one
+#         to use) and config@tyde1.invalid (no send@ key); the first home
+#         holds only their public keys
 #   ids.env      short key IDs
 set -euo pipefail
 GPG=${GPG:-gpg1}
 OUT=$(realpath -m "$1")
 rm -rf "$OUT"
-mkdir -p "$OUT/home" "$OUT/keys" "$OUT/stranger"
-chmod 700 "$OUT/home" "$OUT/stranger"
+mkdir -p "$OUT/home" "$OUT/keys" "$OUT/stranger" "$OUT/servers"
+chmod 700 "$OUT/home" "$OUT/stranger" "$OUT/servers"
 export GNUPGHOME="$OUT/home" LANGUAGE=en LC_ALL=C
 cat >"$OUT/home/gpg.conf" <<CONF
 # FH maintains the values for keyring, secret-keyring,
@@ -38,7 +46,8 @@ CONF
 key() { # name email passphrase(empty=none) encrypt-subkey(yes/no)
   echo "Key-Type: RSA"; echo "Key-Length: 1024"; echo "Key-Usage: sign"
   if [ "$4" = yes ]; then echo "Subkey-Type: RSA"; echo "Subkey-Length: 1024"; echo "Subkey-Usage: encrypt"; fi
-  echo "Name-Real: $1"; echo "Name-Email: $2"; echo "Expire-Date: 0"
+  if [ -n "$1" ]; then echo "Name-Real: $1"; fi
+  echo "Name-Email: $2"; echo "Expire-Date: 0"
   if [ -n "$3" ]; then echo "Passphrase: $3"; fi
   echo "%commit"
 }
@@ -48,10 +57,20 @@ key() { # name email passphrase(empty=none) encrypt-subkey(yes/no)
   key carol carol@nym.example "" yes
   key nymserver config@nymserver.example "" no
   key resend resend@nym.example "" no
+  key "vell nym" vellnym@vell1.invalid "" no
+  key "" plain@vell1.invalid "" no
+  key "tyde nym" tydenym@tyde1.invalid "" no
 } >"$OUT/keys.batch"
 # gen-key under "trust-model always" stops after the first key.
 $GPG --batch --trust-model pgp --gen-key "$OUT/keys.batch" 2>/dev/null
 key stranger stranger@elsewhere.example "" no | GNUPGHOME="$OUT/stranger" $GPG --batch --trust-model pgp --gen-key 2>/dev/null
+{
+  key decoy resend@vell1.invalid "" yes
+  key "vell config" config@vell1.invalid "" yes
+  key "vell server" send@vell1.invalid "" yes
+  key "tyde server" config@tyde1.invalid "" yes
+} | GNUPGHOME="$OUT/servers" $GPG --batch --trust-model pgp --gen-key 2>/dev/null
+GNUPGHOME="$OUT/servers" $GPG --batch --export | $GPG --batch --import 2>/dev/null
 
 kid() { $GPG --batch --with-colons --list-keys "<$1>" | awk -F: -v rec="$2" '$1==rec {print "0x" substr($5,9); exit}'; }
 ALICE=$(kid alice@nym.example pub)
@@ -59,6 +78,13 @@ BOB=$(kid bob@nym.example pub)
 CAROL=$(kid carol@nym.example pub)
 CAROL_SUB=$(kid carol@nym.example sub)
 NS=$(kid config@nymserver.example pub)
+VELLNYM=$(kid vellnym@vell1.invalid pub)
+PLAINNYM=$(kid plain@vell1.invalid pub)
+TYDENYM=$(kid tydenym@tyde1.invalid pub)
+DECOY=$(kid resend@vell1.invalid pub)
+VELLCONFIG=$(kid config@vell1.invalid pub)
+VELLSEND=$(kid send@vell1.invalid pub)
+TYDECONFIG=$(kid config@tyde1.invalid pub)
 
 printf 'From: someone@example.org\nTo: alice@nym.example\nSubject: hello alice\n\nSecret body for alice.\n' >"$OUT/body.txt"
 $GPG --batch --yes --armor --throw-keyids -r "$ALICE" -u "$NS" --sign --encrypt -o "$OUT/inner.asc" "$OUT/body.txt"
@@ -81,4 +107,6 @@ for i in $(seq 1 400); do
   grep -B1 -e '-----END PGP MESSAGE-----' "$OUT/hexsum.asc" | head -1 | grep -Eq '^=[0-9A-F]{2}' && break
 done
 
-echo "ALICE=$ALICE BOB=$BOB CAROL=$CAROL CAROL_SUB=$CAROL_SUB NYMSERVER=$NS" >"$OUT/ids.env"
+echo "ALICE=$ALICE BOB=$BOB CAROL=$CAROL CAROL_SUB=$CAROL_SUB NYMSERVER=$NS" \
+  "VELLNYM=$VELLNYM PLAINNYM=$PLAINNYM TYDENYM=$TYDENYM DECOY=$DECOY VELLCONFIG=$VELLCONFIG VELLSEND=$VELLSEND" \
+  "TYDECONFIG=$TYDECONFIG" >"$OUT/ids.env"

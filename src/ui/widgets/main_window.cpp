@@ -26,6 +26,7 @@
 #include "nntp/widgets/nntp_man_dlg.h"
 #include "nntp/widgets/proxy_man_dlg.h"
 #include "nymconfig/nymserver_list.h"
+#include "nymconfig/widgets/cfg_msg_dlg.h"
 #include "nymconfig/widgets/nym_srv_man_dlg.h"
 #include "nymconfig/widgets/subjects_man_dlg.h"
 #include "storage/db_packer.h"
@@ -260,6 +261,8 @@ void TFHRMainWin::OpenSubjectsManager() {
   SubjectEditorContext context{*db_, *settings_, GpgSetupFor(paths_), paths_.ServersFileName()};
   ManageSubjectLines(context, this);
 }
+
+void TFHRMainWin::OpenConfigMessages() { ShowConfigMessages(*db_, *settings_, GpgSetupFor(paths_), this); }
 
 void TFHRMainWin::OpenKeyrings() { EditKeyrings(paths_, *settings_, this); }
 

@@ -282,6 +282,7 @@ class TFHRMainWin : public QMainWindow {
   void OpenProxyManager();
   void OpenNymserverManager();
   void OpenSubjectsManager();
+  void OpenConfigMessages();
   void OpenKeyrings();
 
   ResolvedPaths paths_;

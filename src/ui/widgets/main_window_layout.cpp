@@ -336,7 +336,8 @@ void TFHRMainWin::BuildMenus() {
   toolsMenu_->addSeparator();
   connect(AddAction(toolsMenu_, "ToolsSubjectsItem", "&DIZ subject lines"), &QAction::triggered, this,
           &TFHRMainWin::OpenSubjectsManager);
-  MarkStandIn(AddAction(toolsMenu_, "ToolsConfigmessages", "N&ym config messages..."));
+  connect(AddAction(toolsMenu_, "ToolsConfigmessages", "N&ym config messages..."), &QAction::triggered, this,
+          &TFHRMainWin::OpenConfigMessages);
   connect(AddAction(toolsMenu_, "Nymservers1", "Nym&servers"), &QAction::triggered, this,
           &TFHRMainWin::OpenNymserverManager);
   toolsMenu_->addSeparator();

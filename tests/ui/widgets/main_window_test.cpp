@@ -254,6 +254,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(Action(window, "EditCopyItem")->shortcut(), QKeySequence("Ctrl+C"));
   }
 
+  void toolsMenuOpensTheNymConfigMessages() {
+    test::TempDir dir;
+    const ResolvedPaths paths = PathsIn(dir);
+    FillDatabase(paths);
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    emit Find<QMenu>(window, "ToolsMenu")->aboutToShow();
+    QVERIFY(Action(window, "ToolsConfigmessages")->isEnabled());
+    bool opened = false;
+    test::WhenModalShows("CfgMsgDlg", [&opened](QDialog* dialog) {
+      opened = true;
+      dialog->reject();
+    });
+    Action(window, "ToolsConfigmessages")->trigger();
+    QVERIFY(opened);
+    QVERIFY(boxes.boxes().empty());  // no subject lines: an empty list, no complaint
+  }
+
   void accountAndProxyBoxes() {
     test::TempDir dir;
     const ResolvedPaths paths = PathsIn(dir);

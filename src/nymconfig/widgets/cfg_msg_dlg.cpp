@@ -1,0 +1,113 @@
+#include "nymconfig/widgets/cfg_msg_dlg.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/msgdialog.h"
+#include "core/settings.h"
+#include "core/widgets/display_text.h"
+#include "core/text_helpers.h"
+#include "core/widgets/settings_widgets.h"
+#include "nymconfig/widgets/bad_comma_dlg.h"
+#include "nymconfig/widgets/nym_options_dlg.h"
+
+namespace fhr {
+
+TCfgMsgDlg::TCfgMsgDlg(TFHRDB& db, Settings& settings, GpgSetup setup, QWidget* parent)
+    : PlacedDialog(settings, "", false, parent), db_(db), setup_(std::move(setup)) {
+  setObjectName("CfgMsgDlg");
+  setWindowTitle("Nym Config Messages");
+  auto* layout = new QVBoxLayout(this);
+  auto* intro = new QLabel(
+      "This utility creates nym config messages using the info stored in the DIZ Subject Line profiles. BEFORE you "
+      "can generate any message there must exist a subject line profile for the nym in question. Only active nyms "
+      "are displayed.");
+  intro->setObjectName("Label1");
+  intro->setWordWrap(true);
+  layout->addWidget(intro);
+
+  auto* row = new QHBoxLayout;
+  list_ = new QTreeWidget;
+  list_->setObjectName("ListView");
+  list_->setHeaderLabels({"Nym"});
+  list_->setRootIsDecorated(false);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ApplyFontString(list_, settings_.Text("windowfont"));
+  row->addWidget(list_);
+  auto* buttons = new QVBoxLayout;
+  auto button = [&buttons](const char* name, const char* text) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    buttons->addWidget(b);
+    return b;
+  };
+  createBtn_ = button("CreateBtn", "&Create nym");
+  deleteBtn_ = button("DeleteBtn", "&Delete nym");
+  buttons->addStretch();
+  button("HelpBtn", "Help");
+  QPushButton* ok = button("OkBtn", "Done");
+  row->addLayout(buttons);
+  layout->addLayout(row);
+  status_ = new QLabel;
+  status_->setObjectName("Label2");
+  layout->addWidget(status_);
+  resize(460, 320);
+
+  connect(createBtn_, &QPushButton::clicked, this, [this] { Generate(ConfigAction::kCreate); });
+  connect(deleteBtn_, &QPushButton::clicked, this, [this] { Generate(ConfigAction::kDelete); });
+  connect(ok, &QPushButton::clicked, this, &TCfgMsgDlg::accept);
+  connect(list_, &QTreeWidget::itemSelectionChanged, this, &TCfgMsgDlg::UpdateButtons);
+
+  nyms_ = ListConfigurableNyms(db_, setup_);  // sorted by address
+  for (std::size_t i = 0; i < nyms_.size(); ++i) {
+    auto* item = new QTreeWidgetItem(list_, {DisplayText(nyms_[i].nym)});
+    item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
+  }
+  UpdateButtons();
+}
+
+void TCfgMsgDlg::UpdateButtons() {
+  const bool selected = !list_->selectedItems().isEmpty();
+  createBtn_->setEnabled(selected);
+  deleteBtn_->setEnabled(selected);
+}
+
+void TCfgMsgDlg::Generate(ConfigAction action) {
+  const QList<QTreeWidgetItem*> items = list_->selectedItems();
+  if (items.isEmpty()) return;
+  const ConfigurableNym& nym = nyms_[items.front()->data(0, Qt::UserRole).toULongLong()];
+  const char* question = action == ConfigAction::kCreate ? kCreateNymQuestion : kDeleteNymQuestion;
+  if (MsgDialog(question, MsgKind::Confirmation, kMbOkCancel) != kMrOk) return;
+  StringList record;
+  record.SetCommaText(nym.record);
+  NymConfigEnvironment env{.db = db_, .settings = settings_, .setup = setup_, .host = *this};
+  MakeConfigMessage(env, action, nym.nym, record);
+  for (std::string& field : record) WipeText(field);
+  accept();
+}
+
+bool TCfgMsgDlg::EditNymOptions(const std::string& userId, std::string* anonTo, std::string* options) {
+  return fhr::EditNymOptions(this, settings_, userId, anonTo, options);
+}
+
+void TCfgMsgDlg::ShowBadComma(const std::string& header) { fhr::ShowBadComma(this, settings_, header); }
+
+// Where a finished message goes until the companion hand-off takes it.
+void TCfgMsgDlg::HandOff(const StringList& lines, int) {
+  QApplication::clipboard()->setText(DisplayLines(lines));
+  status_->setText("The message is on the clipboard.");
+}
+
+void ShowConfigMessages(TFHRDB& db, Settings& settings, const GpgSetup& setup, QWidget* owner) {
+  TCfgMsgDlg dialog(db, settings, setup, owner);
+  dialog.exec();
+}
+
+}  // namespace fhr

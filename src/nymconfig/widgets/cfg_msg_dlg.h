@@ -1,0 +1,45 @@
+#pragma once
+// TCfgMsgDlg: the nyms of the active subject lines, and the messages that
+// create or delete one of them at its nymserver. The dialog answers the
+// engine's questions with its own dialogs and takes the finished message.
+#include <string>
+#include <vector>
+
+#include "core/widgets/placed_dialog.h"
+#include "gnupg/gpg_setup.h"
+#include "nymconfig/config_messages.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace fhr {
+
+class TFHRDB;
+
+class TCfgMsgDlg : public PlacedDialog, public ConfigMessageHost {
+  Q_OBJECT
+ public:
+  TCfgMsgDlg(TFHRDB& db, Settings& settings, GpgSetup setup, QWidget* parent);
+
+  bool EditNymOptions(const std::string& userId, std::string* anonTo, std::string* options) override;
+  void ShowBadComma(const std::string& header) override;
+  void HandOff(const StringList& lines, int kind) override;
+
+ private:
+  void UpdateButtons();
+  void Generate(ConfigAction action);
+
+  TFHRDB& db_;
+  GpgSetup setup_;
+  std::vector<ConfigurableNym> nyms_;
+  QTreeWidget* list_;
+  QPushButton* createBtn_;
+  QPushButton* deleteBtn_;
+  QLabel* status_;
+};
+
+// Shows the dialog modally.
+void ShowConfigMessages(TFHRDB& db, Settings& settings, const GpgSetup& setup, QWidget* owner);
+
+}  // namespace fhr
