@@ -38,6 +38,9 @@ constexpr std::array kCatalog = {
     SettingSpec{"defoptions", T::kText, ""},
     SettingSpec{"defanonto", T::kText, ""},
     SettingSpec{"dontshow", T::kList, ""},
+    // Seconds after which text a hand-off put on the clipboard is taken off
+    // again when it is still there; 0 leaves it.
+    SettingSpec{"clipclearsecs", T::kInteger, "120", true, 0, 86400},
     // Placements default to empty: the window keeps its current geometry.
     SettingSpec{"window", T::kPlacement, ""},
     SettingSpec{"msgwin", T::kPlacement, ""},
