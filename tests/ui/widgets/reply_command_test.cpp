@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <dirent.h>
+#include <fstream>
 #include <stdlib.h>
 #include <unistd.h>
 
