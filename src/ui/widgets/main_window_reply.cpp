@@ -14,7 +14,9 @@
 namespace fhr {
 
 void TFHRMainWin::ReplyCommand() {
-  if (message_->document()->isEmpty() || curmsgkey_.empty()) return;
+  // A menu entry chosen while another command waits does not start a
+  // second one inside it.
+  if (commands_->Busy() || message_->document()->isEmpty() || curmsgkey_.empty()) return;
   const int row = FindRowByStamp(StampOf(curmsgkey_));
   if (row < 0) return;
   const std::shared_ptr<StringList> cached = CachedLines(static_cast<std::size_t>(row));
