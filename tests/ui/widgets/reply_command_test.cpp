@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <dirent.h>
@@ -17,6 +18,7 @@
 
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/widgets/qt_pacer.h"
 #include "nymconfig/nymserver_list.h"
 #include "storage/fhrdb.h"
 #include "subjects/subject_line.h"
@@ -147,6 +149,36 @@ class ReplyCommandTest : public QObject {
     compose->trigger();
     QTRY_VERIFY(test::ReadCompanionRecord(record).requests.size() == 2);
     QCOMPARE(test::ReadCompanionRecord(record).requests[1], std::string("COMPOSE"));
+  }
+
+  // A companion that takes the request and never answers: the window goes
+  // on handling events while it waits, the wait ends in its box, and the
+  // clipboard question declined leaves the clipboard alone.
+  void aCompanionThatNeverAnswersDoesNotHangTheWindow() {
+    const std::string record = runtime_->file("record");
+    const std::string pidFile = runtime_->file("pid");
+    test::InstallCompanionLauncher(app_->path(), record, pidFile, {"--silent"});
+    QtPacer pacer;  // as the desktop program waits
+    ScopedPacer pacing(&pacer);
+    test::ScriptedMsgDialog boxes;
+    boxes.Answer(kMrOk);
+    boxes.Answer(kMrNo);
+    TFHRMainWin window(PrepareStore(fx_, *app_, *data_));
+    QVERIFY(!window.StartAborted());
+    window.show();
+    auto* reply = ShowMessage(window);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+    reply->click();
+    const test::CompanionPeer companion = test::CompanionPeer::Adopt(pidFile);
+    QVERIFY(ticks > 10);  // the answer's wait lasts seconds
+    QCOMPARE(boxes.texts(), (std::vector<std::string>{
+                                "I failed to send FHL the pipe name for data transfer!",
+                                "I failed to pipe the message to FHL. Sorry.  \nWould you like to use the clipboard?"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+    QCOMPARE(reply->text(), QString(" Reply "));
   }
 
  private:
