@@ -46,6 +46,10 @@ const std::vector<Command>& Commands() {
        "decrypt a stored nym message (key passphrase from the terminal or --passphrase-fd) and print it; "
        "--save stores it decrypted",
        true, RunDecrypt},
+      {"reply", "STAMP [--handoff]",
+       "print the reply to a stored message (the nym line, then the message without its Encrypt-Key layers); "
+       "--handoff hands it to the companion program fhl",
+       true, RunReply},
       {"notices", "ls | reset [KEY]",
        "list the notices you asked not to see again (\"dontshow\"), or show all or one of them again", true,
        RunNotices},

@@ -27,6 +27,7 @@ int RunCheck(Context& ctx, const std::vector<std::string>& args);
 int RunCatchUp(Context& ctx, const std::vector<std::string>& args);
 int RunSecure(Context& ctx, const std::vector<std::string>& args);
 int RunDecrypt(Context& ctx, const std::vector<std::string>& args);
+int RunReply(Context& ctx, const std::vector<std::string>& args);
 int RunNotices(Context& ctx, const std::vector<std::string>& args);
 
 }  // namespace fhr::cli

@@ -1,15 +1,22 @@
-// fhr-cli ls, show and rm: the stored messages of the inbox, found by their
-// arrival stamps.
+// fhr-cli ls, show, rm and reply: the stored messages of the inbox, found by
+// their arrival stamps.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
+#include "cli/cli_decrypt_prompts.h"
 #include "cli/commands.h"
 #include "articles/list_key.h"
 #include "articles/msgmans.h"
+#include "core/settings.h"
+#include "gnupg/gpg_setup.h"
+#include "handoff/companion.h"
 #include "storage/fhrdb.h"
+#include "ui/header_filter.h"
+#include "ui/reply.h"
 
 namespace fhr::cli {
 namespace {
@@ -60,6 +67,23 @@ std::string FindMessage(Context& ctx, TFHRDB& db, const std::string& stamp, int*
   return *found;
 }
 
+// The command line's clipboard is standard output: the text is printed, its
+// CR LF line ends as the terminal's.
+class StdoutClipboard : public ClipboardHost {
+ public:
+  explicit StdoutClipboard(std::ostream& out) : out_(out) {}
+  void PutText(const std::string& text, ClipboardUse) override {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      out_ << text[i];
+    }
+    out_.flush();
+  }
+
+ private:
+  std::ostream& out_;
+};
+
 }  // namespace
 
 int RunListMessages(Context& ctx, const std::vector<std::string>& args) {
@@ -105,6 +129,61 @@ int RunRemoveMessage(Context& ctx, const std::vector<std::string>& args) {
     db->SetChanged(false);
     return Fail(ctx, "the message " + args[0] + " was not deleted");
   }
+  return 0;
+}
+
+
+int RunReply(Context& ctx, const std::vector<std::string>& args) {
+  constexpr const char* kUsage = "usage: fhr-cli reply STAMP [--handoff]";
+  std::string stamp;
+  bool handOff = false;
+  for (const std::string& arg : args) {
+    if (arg == "--handoff") {
+      handOff = true;
+    } else if (stamp.empty() && IsStamp(arg)) {
+      stamp = arg;
+    } else {
+      return Fail(ctx, kUsage, 2);
+    }
+  }
+  if (stamp.empty()) return Fail(ctx, kUsage, 2);
+  auto db = OpenDatabase(ctx);
+  if (!db) return Fail(ctx, "I couldn't open the database " + ctx.paths.DbFileName());
+  int status = 0;
+  const std::string key = FindMessage(ctx, *db, stamp, &status);
+  if (key.empty()) return status;
+  StringList lines;
+  if (!db->ReadMessage(key, lines)) return Fail(ctx, "I couldn't read the message " + stamp);
+  TMsgManager(lines).DeleteHeader(kSubjectNoHeader);
+  if (NeedsDecryption(lines)) {
+    WipeLines(lines);
+    return Fail(ctx, "the message " + stamp + " still needs decrypting: reply after fhr-cli decrypt " + stamp +
+                         " --save");
+  }
+
+  CliDecryptPrompts prompts(ctx);
+  const DecryptEnvironment decrypt{.setup = GpgSetupFor(ctx.paths), .prompts = &prompts, .cache = nullptr};
+  Settings settings(ctx.paths.IniFileName());
+  StdoutClipboard clipboard(ctx.out);
+  ShowHandOffStatus showStatus;
+  if (handOff) {
+    // The hand-off's progress, as the desktop shows it in its status bar.
+    showStatus = [&ctx](const std::string& text) {
+      if (text.find_first_not_of(' ') != std::string::npos) ctx.err << text << '\n';
+    };
+  }
+  const HandOffSetup setup = HandOffSetupFor(ctx.paths.appDir, showStatus, &clipboard);
+  const ReplyEnvironment env{decrypt, settings, *db, setup};
+  if (handOff) {
+    const bool prepared = ReplyToMessage(env, key, lines);
+    WipeLines(lines);
+    return prepared ? 0 : Fail(ctx, "no reply to " + stamp + " was made");
+  }
+  std::optional<StringList> reply = PrepareReply(env, key, lines);
+  WipeLines(lines);
+  if (!reply) return Fail(ctx, "no reply to " + stamp + " was made");
+  for (const std::string& line : *reply) ctx.out << line << '\n';
+  WipeLines(*reply);
   return 0;
 }
 

@@ -40,15 +40,22 @@ std::string RealDirectory(const std::string& dir) {
 
 }  // namespace
 
-std::optional<std::string> InstanceSocketPath(
-    const std::string& dataDir, const std::function<std::optional<std::string>(const std::string&)>& getenv) {
+std::optional<std::string> PrivateRuntimeDirectory(
+    const std::function<std::optional<std::string>(const std::string&)>& getenv) {
   std::string dir = getenv("XDG_RUNTIME_DIR").value_or("");
   if (dir.empty() || dir.front() != '/' || !IsPrivateDirectory(dir)) {
     dir = "/tmp/fhr-" + std::to_string(getuid());
     mkdir(dir.c_str(), 0700);
     if (!IsPrivateDirectory(dir)) return std::nullopt;
   }
-  return dir + "/fhr-" + DigestHex(RealDirectory(dataDir), 16) + ".sock";
+  return dir;
+}
+
+std::optional<std::string> InstanceSocketPath(
+    const std::string& dataDir, const std::function<std::optional<std::string>(const std::string&)>& getenv) {
+  const std::optional<std::string> dir = PrivateRuntimeDirectory(getenv);
+  if (!dir) return std::nullopt;
+  return *dir + "/fhr-" + DigestHex(RealDirectory(dataDir), 16) + ".sock";
 }
 
 }  // namespace fhr

@@ -39,6 +39,9 @@ constexpr std::array kCatalog = {
     SettingSpec{"defoptions", T::kText, "+acksend +cryptrecv -nobcc -signsend -fingerkey"},
     SettingSpec{"defanonto", T::kText, "mail2news@gateway1.invalid,mail2news@gateway2.invalid"},
     SettingSpec{"dontshow", T::kList, ""},
+    // Seconds after which text a hand-off put on the clipboard is taken off
+    // again when it is still there; 0 leaves it.
+    SettingSpec{"clipclearsecs", T::kInteger, "120", true, 0, 86400},
     // Placements default to empty: the window keeps its current geometry.
     SettingSpec{"window", T::kPlacement, ""},
     SettingSpec{"msgwin", T::kPlacement, ""},

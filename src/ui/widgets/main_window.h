@@ -173,6 +173,12 @@ class TFHRMainWin : public QMainWindow {
   // With "savedecrypted" on, stores the message's cached lines under the
   // key that shows the decrypted sender.
   void KeepDecryptedMessage(const std::string& stamp);
+  // Reply (main_window_reply.cpp): the current message, headed by its nym
+  // line, to the companion program or the clipboard; the button and the
+  // caption say that it runs until it has ended.
+  void ReplyCommand();
+  // Asks the companion program to open a new message.
+  void ComposeCommand();
   // Removes the row after its message was deleted from the store; the
   // cached lines live on in any window that still holds them.
   void RemoveMessageRow(int row);

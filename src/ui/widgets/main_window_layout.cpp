@@ -142,10 +142,8 @@ void TFHRMainWin::BuildToolBar() {
                      static_cast<QWidget*>(decryptBtn_), static_cast<QWidget*>(deleteBtn_)}) {
     w->setEnabled(false);
   }
-  // Reply is provided by another part of the program; until then its
-  // control stands in, disabled.
-  MarkStandIn(copyMsgBtn_);
 
+  connect(copyMsgBtn_, &QPushButton::clicked, this, &TFHRMainWin::ReplyCommand);
   connect(getBtn_, &QPushButton::clicked, this, &TFHRMainWin::GetMailCommand);
   connect(subjects_, &QCheckBox::toggled, this, &TFHRMainWin::OnSubjectsToggled);
   connect(decryptBtn_, &QToolButton::clicked, this, &TFHRMainWin::DecryptCommand);
@@ -289,7 +287,8 @@ void TFHRMainWin::BuildMenus() {
 
   editMenu_ = bar->addMenu("&Edit");
   editMenu_->setObjectName("EditMenu");
-  MarkStandIn(AddAction(editMenu_, "Copymessagetoclipboard1", "Reply message "));
+  connect(AddAction(editMenu_, "Copymessagetoclipboard1", "Reply message "), &QAction::triggered, this,
+          &TFHRMainWin::ReplyCommand);
   editMenu_->addSeparator();
   QAction* copy = AddAction(editMenu_, "EditCopyItem", "&Copy");
   copy->setShortcut(QKeySequence("Ctrl+C"));
@@ -321,7 +320,8 @@ void TFHRMainWin::BuildMenus() {
   toolsMenu_->setObjectName("ToolsMenu");
   messages1_ = toolsMenu_->addMenu("&Messages");
   messages1_->setObjectName("Messages1");
-  MarkStandIn(AddAction(messages1_, "Composenewmessage1", "C&ompose new message"));
+  connect(AddAction(messages1_, "Composenewmessage1", "C&ompose new message"), &QAction::triggered, this,
+          &TFHRMainWin::ComposeCommand);
   messages1_->addSeparator();
   connect(AddAction(messages1_, "ToolsDecryptmessageItem", "De&crypt..."), &QAction::triggered, this,
           &TFHRMainWin::DecryptCommand);
@@ -367,7 +367,8 @@ void TFHRMainWin::BuildMenus() {
 
   popupMenu1_ = new QMenu(this);
   popupMenu1_->setObjectName("PopupMenu1");
-  MarkStandIn(AddAction(popupMenu1_, "Popup1CopyMessageToClipboard", "Reply message"));
+  connect(AddAction(popupMenu1_, "Popup1CopyMessageToClipboard", "Reply message"), &QAction::triggered, this,
+          &TFHRMainWin::ReplyCommand);
   connect(AddAction(popupMenu1_, "Popup1DecryptItem", "&Decrypt..."), &QAction::triggered, this,
           &TFHRMainWin::DecryptCommand);
   popupMenu1_->addSeparator();
@@ -384,7 +385,8 @@ void TFHRMainWin::BuildMenus() {
 
   popupMenu2_ = new QMenu(this);
   popupMenu2_->setObjectName("PopupMenu2");
-  MarkStandIn(AddAction(popupMenu2_, "Popup2CopyMessageToClipboard", "&Reply message"));
+  connect(AddAction(popupMenu2_, "Popup2CopyMessageToClipboard", "&Reply message"), &QAction::triggered, this,
+          &TFHRMainWin::ReplyCommand);
   connect(AddAction(popupMenu2_, "Popup2DecryptmessageItem", "&Decrypt..."), &QAction::triggered, this,
           &TFHRMainWin::DecryptCommand);
   popupMenu2_->addSeparator();

@@ -9,7 +9,9 @@
 #include "decrypt/widgets/passphrase_dialog.h"
 #include "decrypt/widgets/progress_dialog.h"
 #include "gnupg/gpg_setup.h"
+#include "handoff/widgets/qt_clipboard.h"
 #include "storage/fhrdb.h"
+#include "ui/reply.h"
 
 namespace fhr {
 
@@ -27,9 +29,38 @@ class MessageCommands::Running {
   MessageCommands& commands_;
 };
 
+// What gpg's work in one command uses: the desktop's prompts, owned by the
+// command's window, and the passphrase cache when there is one.
+class MessageCommands::Environment {
+ public:
+  Environment(const MessageCommands& commands, QWidget* owner, const DecryptFonts& fonts,
+              TPgpDlg* progress = nullptr)
+      : prompts_(owner, fonts, progress) {
+    if (commands.cache_ != nullptr) cacheAccess_.emplace(*commands.cache_);
+    env_ = DecryptEnvironment{.setup = GpgSetupFor(commands.paths_),
+                              .prompts = &prompts_,
+                              .cache = cacheAccess_ ? &*cacheAccess_ : nullptr};
+  }
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+  const DecryptEnvironment& decrypt() const { return env_; }
+
+ private:
+  QtDecryptPrompts prompts_;
+  std::optional<CacheAccessFor> cacheAccess_;
+  DecryptEnvironment env_;
+};
+
 MessageCommands::MessageCommands(TFHRDB& db, Settings& settings, const ResolvedPaths& paths,
                                  TPGPPassphraseCache* cache, QObject* parent)
-    : QObject(parent), db_(db), settings_(settings), paths_(paths), cache_(cache) {}
+    : QObject(parent),
+      db_(db),
+      settings_(settings),
+      paths_(paths),
+      cache_(cache),
+      clipboard_(std::make_unique<QtClipboardHost>(settings)) {}
+
+MessageCommands::~MessageCommands() = default;
 
 StoredDecryptOutcome MessageCommands::Decrypt(QWidget* owner, const std::string& key, StringList& lines,
                                               const NymLayerOpened& onNymLayerOpened) {
@@ -40,16 +71,19 @@ StoredDecryptOutcome MessageCommands::Decrypt(QWidget* owner, const std::string&
   TPgpDlg progress(fonts.dialog, owner);
   progress.show();
   WaitProcessing(100);
-  QtDecryptPrompts prompts(&progress, fonts, &progress);
-  std::optional<CacheAccessFor> cacheAccess;
-  if (cache_ != nullptr) cacheAccess.emplace(*cache_);
-  const DecryptEnvironment env{.setup = GpgSetupFor(paths_),
-                               .prompts = &prompts,
-                               .cache = cacheAccess ? &*cacheAccess : nullptr};
-  StoredDecryptOutcome outcome = DecryptStoredMessage(env, db_, key, lines, onNymLayerOpened);
+  const Environment env(*this, &progress, fonts, &progress);
+  StoredDecryptOutcome outcome = DecryptStoredMessage(env.decrypt(), db_, key, lines, onNymLayerOpened);
   WaitProcessing(500);
   progress.Finish();
   return outcome;
+}
+
+bool MessageCommands::Reply(QWidget* owner, const std::string& key, const StringList& lines,
+                            const ShowHandOffStatus& showStatus) {
+  const Running running(*this);
+  const Environment env(*this, owner, DecryptFontsFrom(settings_));
+  const HandOffSetup handOff = HandOffSetupFor(paths_.appDir, showStatus, clipboard_.get());
+  return ReplyToMessage(ReplyEnvironment{env.decrypt(), settings_, db_, handOff}, key, lines);
 }
 
 std::string MessageCommands::KeepDecrypted(const std::string& key, const StringList& lines) {

@@ -16,6 +16,7 @@
 #include "core/paths.h"
 #include "core/stringlist.h"
 #include "decrypt/stored_message_decrypt.h"
+#include "handoff/companion.h"
 #include "ui/delete_question.h"
 
 class QWidget;
@@ -33,6 +34,7 @@ class MessageCommands : public QObject {
   // recalled or kept).
   MessageCommands(TFHRDB& db, Settings& settings, const ResolvedPaths& paths, TPGPPassphraseCache* cache,
                   QObject* parent = nullptr);
+  ~MessageCommands() override;
 
   // Decrypts `lines` of the message stored under `key` (a copy of its
   // cached lines: the caller puts the result back when the message is
@@ -45,6 +47,13 @@ class MessageCommands : public QObject {
   // under `key`; the key the message has afterwards (`key` when nothing
   // changed or the setting is off).
   std::string KeepDecrypted(const std::string& key, const StringList& lines);
+
+  // Replies to the message stored under `key`, whose cached lines are
+  // `lines` (never changed): the nym header and the message without its
+  // Encrypt-Key layers go to the companion program, or to the clipboard.
+  // Status texts go to `showStatus`; questions and the passphrase dialog
+  // are owned by `owner`. False when nothing was handed off.
+  bool Reply(QWidget* owner, const std::string& key, const StringList& lines, const ShowHandOffStatus& showStatus);
 
   // Asks before a deletion (see AskDelete).
   DeleteChoice ConfirmDelete(DeleteEntry entry, int rows, int selected) const;
@@ -61,11 +70,13 @@ class MessageCommands : public QObject {
 
  private:
   class Running;
+  class Environment;
 
   TFHRDB& db_;
   Settings& settings_;
   ResolvedPaths paths_;
   TPGPPassphraseCache* cache_;
+  std::unique_ptr<ClipboardHost> clipboard_;
   int running_ = 0;
 };
 

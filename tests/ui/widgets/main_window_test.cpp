@@ -200,14 +200,15 @@ class MainWindowTest : public QObject {
     QTest::newRow("one clear message shown")
         << 1 << QStringList{"FileGetMailItem", "FileExitItem", "Nntplog1", "Fewerheaders1", "EditSelectallItem", "ToolsDeletemessageItem",
                             "Popup1DeleteItem", "Popup1SelectallItem", "Popup2SelectallItem", "Popup2DeletemessageItem",
-                            "FileOpenItem", "Popup1OpenItem", "DeleteBtn"};
+                              "FileOpenItem", "Popup1OpenItem", "DeleteBtn", "Copymessagetoclipboard1",
+                              "Popup1CopyMessageToClipboard", "Popup2CopyMessageToClipboard"};
     QTest::newRow("two rows selected")
         << 2 << QStringList{"FileGetMailItem", "FileExitItem", "Nntplog1", "Fewerheaders1", "ToolsDeletemessageItem", "Popup1DeleteItem",
                             "Popup1SelectallItem", "FileOpenItem", "Popup1OpenItem", "DeleteBtn"};
     QTest::newRow("log pane with selected text")
         << 3 << QStringList{"FileGetMailItem", "FileExitItem", "Nntplog1", "EditCopyItem", "EditSelectallItem", "ToolsDeletemessageItem",
                             "Popup1DeleteItem", "Popup1SelectallItem", "Popup2CopyItem", "Popup2SelectallItem",
-                            "FileOpenItem", "Popup1OpenItem", "CopyBtn"};
+                              "FileOpenItem", "Popup1OpenItem", "CopyBtn", "Popup1CopyMessageToClipboard"};
   }
 
   void menuAvailabilityFollowsTheState() {
@@ -234,7 +235,8 @@ class MainWindowTest : public QObject {
     const char* built[] = {"FileGetMailItem", "FileSavedatabase", "FileExitItem", "EditCopyItem", "EditSelectallItem",
                            "Nntplog1", "Fewerheaders1", "ToolsDecryptmessageItem", "ToolsDeletemessageItem",
                            "FileOpenItem", "Catchupnewsgroup1", "Popup1DecryptItem", "Popup1OpenItem",
-                           "Popup1SelectallItem", "Popup1DeleteItem", "Popup2CopyMessageToClipboard",
+                           "Popup1SelectallItem", "Popup1DeleteItem", "Copymessagetoclipboard1",
+                           "Popup1CopyMessageToClipboard", "Popup2CopyMessageToClipboard",
                            "Popup2CopyItem", "Popup2SelectallItem", "Popup2DeletemessageItem"};
     for (const char* name : built) {
       QCOMPARE(QString(name) + (Action(window, name)->isEnabled() ? " on" : " off"),
@@ -244,10 +246,10 @@ class MainWindowTest : public QObject {
       QCOMPARE(QString(name) + (Find<QToolButton>(window, name)->isEnabled() ? " on" : " off"),
                QString(name) + (enabled.contains(name) ? " on" : " off"));
     }
+    // Reply only for the one message shown.
+    QCOMPARE(Find<QPushButton>(window, "CopyMsgBtn")->isEnabled(), state == 1);
     // Commands provided elsewhere stand in, disabled, whatever the state.
-    for (const char* name : {"Options1", "Popup1CopyMessageToClipboard"}) {
-      QVERIFY2(!Action(window, name)->isEnabled(), name);
-    }
+    QVERIFY(!Action(window, "Options1")->isEnabled());
     QVERIFY(Action(window, "ToolsSubjectsItem")->isEnabled());
     QVERIFY(Find<QPushButton>(window, "GetBtn")->isEnabled());
     QCOMPARE(Action(window, "ToolsDeletemessageItem")->shortcut(), QKeySequence("Ctrl+Del"));
