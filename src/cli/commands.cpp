@@ -30,9 +30,9 @@ const std::vector<Command>& Commands() {
        "add, change, list or remove SOCKS proxies (password from stdin), or choose the active one", true, RunProxy},
       {"nymserver", "add DOMAIN --type vell|tyde [--enckey 3DES|CAST|IDEA] | set DOMAIN [...] | ls | rm DOMAIN",
        "add, change, list or remove the known nymservers and their type", true, RunNymserver},
-      {"config", "create|delete NYM [--anon-to GATEWAYS] [--options \"+acksend -nobcc ...\"]",
-       "print the message that creates or deletes the nym at its nymserver (vell create: Anon-To and options "
-       "as given, else as stored or the defaults, and stored back)",
+      {"config", "create|delete NYM [--anon-to GATEWAYS] [--options \"+acksend -nobcc ...\"] [--handoff]",
+       "print the message that creates or deletes the nym at its nymserver, or hand it to the companion program "
+       "(vell create: Anon-To and options as given, else as stored or the defaults, and stored back)",
        true, RunConfig},
       {"get", "[--account NAME]", "fetch the new articles and store those tagged for your subject lines", true,
        RunGet},

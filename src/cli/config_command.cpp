@@ -1,5 +1,6 @@
 // fhr-cli config: the message that creates or deletes a nym at its
-// nymserver, printed to standard output. A vell create takes the nym's
+// nymserver, printed to standard output or, with --handoff, handed to the
+// companion program. A vell create takes the nym's
 // Anon-To gateways and options from its subject line (or the defaults), as
 // changed by --anon-to and --options; the result is stored back as the
 // desktop's options dialog does. The nym's secrets come from the database
@@ -10,6 +11,7 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/cli_handoff.h"
 #include "cli/commands.h"
 #include "core/settings.h"
 #include "core/text_helpers.h"
@@ -24,11 +26,13 @@ namespace fhr::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: fhr-cli config create|delete NYM [--anon-to GATEWAYS] [--options \"+acksend -nobcc ...\"]";
+    "usage: fhr-cli config create|delete NYM [--anon-to GATEWAYS] [--options \"+acksend -nobcc ...\"] "
+    "[--handoff]";
 
 struct OptionChanges {
   std::optional<std::string> anonTo;
   std::optional<std::string> words;
+  bool handOff = false;
 };
 
 // Answers the engine as the terminal can: options from the command line,
@@ -57,10 +61,16 @@ class CliConfigHost : public ConfigMessageHost {
     ctx_.err << BadCommaTitle(header) << "\n" << BadCommaText(header) << "\n";
   }
 
-  // Where the message goes until the companion hand-off takes it.
-  void HandOff(const StringList& lines, int) override {
-    for (const std::string& line : lines) ctx_.out << line << "\n";
-    ctx_.out.flush();
+  // The message goes to standard output, or with --handoff to the
+  // companion program (standard output again when there is none).
+  void HandOff(const StringList& lines, HandOffKind kind) override {
+    if (!changes_.handOff) {
+      for (const std::string& line : lines) ctx_.out << line << "\n";
+      ctx_.out.flush();
+      return;
+    }
+    StdoutClipboard clipboard(ctx_.out);
+    HandOffMessage(HandOffSetupFor(ctx_.paths.appDir, StatusOnStderr(ctx_), &clipboard), lines, kind);
   }
 
  private:
@@ -80,6 +90,8 @@ int RunConfig(Context& ctx, const std::vector<std::string>& args) {
       changes.anonTo = args[++i];
     } else if (args[i] == "--options" && i + 1 < args.size() && action == ConfigAction::kCreate) {
       changes.words = args[++i];
+    } else if (args[i] == "--handoff") {
+      changes.handOff = true;
     } else {
       return Fail(ctx, kUsage, 2);
     }

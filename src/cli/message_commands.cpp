@@ -13,6 +13,7 @@
 #include "articles/msgmans.h"
 #include "core/settings.h"
 #include "gnupg/gpg_setup.h"
+#include "cli/cli_handoff.h"
 #include "handoff/companion.h"
 #include "storage/fhrdb.h"
 #include "ui/header_filter.h"
@@ -66,23 +67,6 @@ std::string FindMessage(Context& ctx, TFHRDB& db, const std::string& stamp, int*
   }
   return *found;
 }
-
-// The command line's clipboard is standard output: the text is printed, its
-// CR LF line ends as the terminal's.
-class StdoutClipboard : public ClipboardHost {
- public:
-  explicit StdoutClipboard(std::ostream& out) : out_(out) {}
-  void PutText(const std::string& text, ClipboardUse) override {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-      out_ << text[i];
-    }
-    out_.flush();
-  }
-
- private:
-  std::ostream& out_;
-};
 
 }  // namespace
 
@@ -165,14 +149,8 @@ int RunReply(Context& ctx, const std::vector<std::string>& args) {
   const DecryptEnvironment decrypt{.setup = GpgSetupFor(ctx.paths), .prompts = &prompts, .cache = nullptr};
   Settings settings(ctx.paths.IniFileName());
   StdoutClipboard clipboard(ctx.out);
-  ShowHandOffStatus showStatus;
-  if (handOff) {
-    // The hand-off's progress, as the desktop shows it in its status bar.
-    showStatus = [&ctx](const std::string& text) {
-      if (text.find_first_not_of(' ') != std::string::npos) ctx.err << text << '\n';
-    };
-  }
-  const HandOffSetup setup = HandOffSetupFor(ctx.paths.appDir, showStatus, &clipboard);
+  const HandOffSetup setup =
+      HandOffSetupFor(ctx.paths.appDir, handOff ? StatusOnStderr(ctx) : ShowHandOffStatus{}, &clipboard);
   const ReplyEnvironment env{decrypt, settings, *db, setup};
   if (handOff) {
     const bool prepared = ReplyToMessage(env, key, lines);

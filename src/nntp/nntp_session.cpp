@@ -61,8 +61,16 @@ void TNNTPMod2::ReportError() {
 
 void TNNTPMod2::Cancel() {
   if (canceled_.exchange(true)) return;
-  LogLine("User canceled operation!");
   stream_.Cancel();
+}
+
+bool TNNTPMod2::NoteCanceled() {
+  if (!canceled_.load()) return false;
+  if (!cancel_logged_) {
+    cancel_logged_ = true;
+    LogLine("User canceled operation!");
+  }
+  return true;
 }
 
 // ---- reading and writing ---------------------------------------------------
@@ -76,7 +84,7 @@ NntpResult TNNTPMod2::Fail(NntpErrorKind kind, const std::string& message) {
 }
 
 NntpResult TNNTPMod2::Failed(const NetStatus& status) {
-  if (status.error == NetError::kCanceled || canceled_.load()) {
+  if (NoteCanceled() || status.error == NetError::kCanceled) {
     return Fail(NntpErrorKind::kCanceled, "Operation canceled");
   }
   timed_out_ = status.error == NetError::kTimeout;
@@ -265,7 +273,7 @@ NntpResult TNNTPMod2::CheckCertificate() {
   const std::string text = changed ? ChangedCertificateWarning(server_.host, server_.certificate.pin, certificate)
                                    : FirstUseQuestion(server_.host, certificate);
   const CertificateAnswer answer = events_->AskAboutCertificate({changed, text});
-  if (canceled_.load()) return Fail(NntpErrorKind::kCanceled, "Operation canceled");
+  if (NoteCanceled()) return Fail(NntpErrorKind::kCanceled, "Operation canceled");
   if (answer == CertificateAnswer::kYes) {
     server_.certificate.pin = certificate.fingerprint;
     events_->OnCertificatePinned(certificate.fingerprint);
@@ -318,7 +326,7 @@ bool TNNTPMod2::Connect() {
   if (result.ok()) result = ReadStatus(&greeting);
   if (result.ok() && greeting.code == 502) {
     stream_.Close();
-    if (!canceled_.load()) {
+    if (!NoteCanceled()) {
       LogLine("Connection refused! \nTry again later.");
       ReportError();
     }
@@ -336,7 +344,7 @@ bool TNNTPMod2::Connect() {
   if (result.ok()) return true;
 
   stream_.Close();
-  if (canceled_.load()) return false;
+  if (NoteCanceled()) return false;
   switch (result.kind) {
     case NntpErrorKind::kReply:
       LogLine("Connection failed! ReplyError: " + ReplyText(result.code, result.message));
@@ -375,7 +383,7 @@ bool TNNTPMod2::SelectGroup(const std::string& newsgroup, GroupInfo* info) {
                   parsed ? "The server's GROUP reply cannot be walked: " + *unwalkable
                          : "The server's GROUP reply holds no article numbers: \"" + reply.text.substr(0, 80) + "\"");
   }
-  if (canceled_.load()) return false;
+  if (NoteCanceled()) return false;
   const std::string prefix = "SelectNewsgroup " + newsgroup;
   switch (result.kind) {
     case NntpErrorKind::kReply:
@@ -454,12 +462,12 @@ NntpResult TNNTPMod2::ReadArticle(NntpArticle* article) {
 
 void TNNTPMod2::Disconnect() {
   if (!stream_.is_open()) return;
-  if (pending_.empty() && !canceled_.load()) {
+  if (pending_.empty() && !NoteCanceled()) {
     NntpReply reply;
     NntpResult result = Send("QUIT");
     if (result.ok()) result = ReadStatus(&reply);
     if (result.ok() && reply.code != 205) result = {NntpErrorKind::kReply, reply.code, reply.text};
-    if (!canceled_.load()) {
+    if (!NoteCanceled()) {
       if (result.kind == NntpErrorKind::kReply &&
           AsciiLowered(result.message).find("disconnected") == std::string::npos) {
         LogLine("Error disconnecting! ReplyError: " + ReplyText(result.code, result.message));

@@ -154,11 +154,15 @@ class TNNTPMod2 {
   // cancel), then closes. Failures are logged, never reported.
   void Disconnect();
 
-  // From any thread: sets the cancel flag, logs "User canceled operation!"
-  // and interrupts a blocked connect or read at once. Errors after a
-  // cancel are silent.
+  // From any thread: sets the cancel flag and interrupts a blocked connect
+  // or read at once. Errors after a cancel are silent.
   void Cancel();
   bool canceled() const { return canceled_.load(); }
+  // On the session's own thread: whether the user canceled, logging "User
+  // canceled operation!" the first time it is seen. The line is written by
+  // the thread that owns the pass log, so it never lands after the pass's
+  // last report.
+  bool NoteCanceled();
 
   // Appends to the pass log and tells the user: as a status-pane line, and
   // as the status-bar text when it begins with "Connect" (else the status
@@ -228,6 +232,7 @@ class TNNTPMod2 {
   std::size_t reply_limit_ = 0;
   bool sent_mode_reader_ = false;  // the reply read next answers MODE READER
   std::atomic<bool> canceled_{false};
+  bool cancel_logged_ = false;  // the session's own thread only
   bool log_replies_ = true;
   bool has_hdr_ = false;
   bool has_starttls_ = false;

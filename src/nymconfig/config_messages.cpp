@@ -75,7 +75,7 @@ bool ExportNymKey(const NymConfigEnvironment& env, ConfigMessageFacts* facts) {
 
 // The one place a finished message leaves the engine.
 bool HandOffConfigMessage(NymConfigEnvironment& env, StringList lines) {
-  env.host.HandOff(lines, kConfigMessageKind);
+  env.host.HandOff(lines, HandOffKind::kConfiguration);
   WipeLines(lines);
   return true;
 }

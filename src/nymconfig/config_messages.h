@@ -10,14 +10,12 @@
 
 #include "core/stringlist.h"
 #include "gnupg/gpg_setup.h"
+#include "handoff/handoff_protocol.h"
 
 namespace fhr {
 
 class Settings;
 class TFHRDB;
-
-// The hand-off kind of a configuration message.
-inline constexpr int kConfigMessageKind = 998;
 
 enum class ConfigAction { kCreate, kDelete };
 
@@ -33,7 +31,7 @@ class ConfigMessageHost {
   virtual void ShowBadComma(const std::string& header) = 0;
   // Takes the finished message (it holds the nym's secrets: the caller
   // wipes the lines afterwards).
-  virtual void HandOff(const StringList& lines, int kind) = 0;
+  virtual void HandOff(const StringList& lines, HandOffKind kind) = 0;
 };
 
 struct NymConfigEnvironment {

@@ -61,16 +61,23 @@ void TNNTPThread::Start() {
 }
 
 void TNNTPThread::Cancel() {
-  canceled_.store(true);
-  // A worker waiting on a full queue goes on to its last messages at once,
-  // and the session's own line on the cancel never waits either.
-  queue_->LiftBound();
+  // The session's flag first: whenever the worker sees its own, the
+  // session's is set too, and the worker logs the cancel (Canceled()).
   session_->Cancel();
+  canceled_.store(true);
+  // A worker waiting on a full queue goes on to its last messages at once.
+  queue_->LiftBound();
   std::lock_guard<std::mutex> lock(request_mutex_);
   if (pending_request_) pending_request_->Abandon();
 }
 
 // ---- messages --------------------------------------------------------------
+
+bool TNNTPThread::Canceled() {
+  if (!canceled_.load()) return false;
+  session_->NoteCanceled();
+  return true;
+}
 
 void TNNTPThread::Post(WorkerMessage message) { queue_->Post(std::move(message)); }
 
@@ -80,7 +87,7 @@ std::optional<long long> TNNTPThread::Ask(Request request) {
   request.reply = channel;
   {
     std::lock_guard<std::mutex> lock(request_mutex_);
-    if (canceled_.load()) return std::nullopt;
+    if (Canceled()) return std::nullopt;
     pending_request_ = channel;
   }
   Post(std::move(request));
@@ -139,7 +146,7 @@ void TNNTPThread::Run() {
     }
     if (start > 0) ++start;
   }
-  if (canceled_.load()) {
+  if (Canceled()) {
     session_->LogLine("Done");
     FinishEarly();
     return;
@@ -149,11 +156,11 @@ void TNNTPThread::Run() {
 
   GroupInfo group;
   bool selected = false;
-  if (!canceled_.load() && session_->Connect()) {
+  if (!Canceled() && session_->Connect()) {
     selected = session_->SelectGroup(job_.newsgroup, &group);
   }
   // A pass that did not reach its group has failed, unless it was canceled.
-  if (!selected && !canceled_.load()) failed_ = true;
+  if (!selected && !Canceled()) failed_ = true;
   if (selected && job_.mode != RetrievalMode::kCatchUp && !SettleStart(group, &start)) selected = false;
   switch (job_.mode) {
     case RetrievalMode::kCatchUp: CatchUp(group, selected); break;
@@ -175,7 +182,7 @@ bool TNNTPThread::Prepare() {
     ShowError("The proxy, " + job_.proxy_name + ", doesn't exist!   ");
     return false;
   }
-  if (canceled_.load()) {
+  if (Canceled()) {
     session_->LogLine("done");
     return false;
   }
@@ -185,7 +192,7 @@ bool TNNTPThread::Prepare() {
   session_->LogLine(LocalMinute());
   session_->LogLine("Proxy: " + FieldOf(0, job_.proxy_name, ',', ""));
   session_->LogLine("Account: " + job_.account.Value("key"));
-  if (canceled_.load()) {
+  if (Canceled()) {
     session_->LogLine("Done");
     return false;
   }
@@ -211,7 +218,7 @@ bool TNNTPThread::SettleStart(const GroupInfo& group, std::int64_t* start) {
 
 void TNNTPThread::FinishEarly() {
   // The front end learns the pass is over however early it ended.
-  Post(worker::RunFinished{canceled_.load(), 0, std::nullopt, error_.load()});
+  Post(worker::RunFinished{Canceled(), 0, std::nullopt, error_.load()});
   End();
 }
 
@@ -247,7 +254,7 @@ void TNNTPThread::CatchUp(const GroupInfo& group, bool selected) {
     session_->LogLine("Done");
   }
   if (!error_.load()) progress_.Reset();
-  Finish(canceled_.load(), 0, last_article, false);
+  Finish(Canceled(), 0, last_article, false);
   End();
 }
 
@@ -262,8 +269,8 @@ void TNNTPThread::Check(bool selected, std::int64_t start) {
     });
     // A reply or network error ends the listing quietly; anything else is
     // reported as a failure of the group.
-    if (!listed.ok() && !canceled_.load()) failed_ = true;
-    if (!listed.ok() && !canceled_.load() && listed.kind != NntpErrorKind::kReply &&
+    if (!listed.ok() && !Canceled()) failed_ = true;
+    if (!listed.ok() && !Canceled() && listed.kind != NntpErrorKind::kReply &&
         listed.kind != NntpErrorKind::kNetwork && listed.kind != NntpErrorKind::kCanceled) {
       ReportPassError("SelectNewsgroup " + job_.newsgroup + " Error: " + listed.message);
     }
@@ -276,7 +283,7 @@ void TNNTPThread::Check(bool selected, std::int64_t start) {
     session_->LogLine("Ending message: " + std::to_string(start - 1));
     session_->LogLine(matches > 0 ? Counted(matches, "waiting message") : "No mail");
   }
-  Finish(canceled_.load(), matches, std::nullopt, false);
+  Finish(Canceled(), matches, std::nullopt, false);
   if (!error_.load()) progress_.Reset();
   End();
 }
@@ -292,7 +299,7 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
     const std::size_t window = std::max<std::size_t>(job_.pipeline_window, 1);
     std::int64_t requested = start;
     SaveSchedule saves(job_.save_every_matches, job_.save_interval);
-    while (next <= group.high && !canceled_.load() && session_->connected()) {
+    while (next <= group.high && !Canceled() && session_->connected()) {
       NntpResult request;
       while (requested <= group.high && session_->articles_pending() < window) {
         request = session_->RequestArticle(requested);
@@ -321,10 +328,10 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
         // pass starts with it.
         const std::string line = "Article " + std::to_string(next) + " " +
                                  (result.kind == NntpErrorKind::kNetwork ? "IdError: " : "Error: ") + result.message;
-        if (!canceled_.load() && !session_->timed_out()) ReportPassError(line);
+        if (!Canceled() && !session_->timed_out()) ReportPassError(line);
         // A time-out is not reported as an error, but the log says what ran out.
-        if (!canceled_.load() && session_->timed_out()) session_->LogLine(line);
-        if (!canceled_.load()) failed_ = true;
+        if (!Canceled() && session_->timed_out()) session_->LogLine(line);
+        if (!Canceled()) failed_ = true;
         break;
       } else if (result.kind == NntpErrorKind::kCanceled) {
         break;
@@ -354,7 +361,7 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
   if (!error_.load()) progress_.Reset();
   // The last article examined, also after a time-out: articles already
   // stored must not be fetched and stored again by the next pass.
-  Finish(canceled_.load(), matches, last_article, matches > 0);
+  Finish(Canceled(), matches, last_article, matches > 0);
   End();
 }
 

@@ -54,6 +54,9 @@ class TNNTPThread : private NntpSessionEvents {
   void ReportPassError(const std::string& line);
 
   void Post(WorkerMessage message);
+  // On the worker: whether the pass was canceled; the first time, the
+  // session logs the cancel from this thread, before the pass's last report.
+  bool Canceled();
   // Posts a request (a message with a reply channel) and waits for its
   // answer; nothing after a cancel.
   template <typename Request>

@@ -2,21 +2,25 @@
 // the layouts against golden files, the server's key by its exact address,
 // the stops (a missing key, a comma in the Encrypt-Key password, a
 // cancelled options dialog), the options kept in the subject line, and a
-// message that travels to a nymserver stand-in and back out as a key that
-// imports.
+// message handed to the companion stand-in that travels on to a nymserver
+// stand-in and back out as a key that imports.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "core/atomic_file.h"
 #include "core/settings.h"
 #include "gnupg/gpg_keys.h"
 #include "gnupg/gpg_process.h"
+#include "handoff/companion.h"
 #include "nymconfig/config_message_lines.h"
 #include "nymconfig/config_messages.h"
 #include "nymconfig/nym_options.h"
 #include "nymconfig/nymserver_list.h"
 #include "storage/fhrdb.h"
+#include "support/companion_peer.h"
 #include "support/gpg_fixtures.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
@@ -36,7 +40,9 @@ class RecordingHost : public ConfigMessageHost {
   std::optional<NymOptionSwitches> typedSwitches;
   std::vector<std::string> shownAnonTo, shownOptions, badCommas;
   std::vector<StringList> handed;
-  std::vector<int> kinds;
+  std::vector<HandOffKind> kinds;
+  // When set, the message also goes where the front ends send it.
+  const HandOffSetup* handOff = nullptr;
 
   bool EditNymOptions(const std::string&, std::string* anonTo, std::string* options) override {
     shownAnonTo.push_back(*anonTo);
@@ -47,9 +53,10 @@ class RecordingHost : public ConfigMessageHost {
     return true;
   }
   void ShowBadComma(const std::string& header) override { badCommas.push_back(header); }
-  void HandOff(const StringList& lines, int kind) override {
+  void HandOff(const StringList& lines, HandOffKind kind) override {
     handed.push_back(lines);
     kinds.push_back(kind);
+    if (handOff != nullptr) HandOffMessage(*handOff, lines, kind);
   }
 };
 
@@ -193,7 +200,7 @@ TEST_F(ConfigMessages, LayoutsMatchTheGoldenFiles) {
     const StringList record = Line(fx_.*c.nymKey, tydeNym ? "tyde secret" : "vell secret", c.esub, c.ekey);
     ASSERT_TRUE(Make(c.action, c.nym, record));
     ASSERT_EQ(host_.handed.size(), 1u);
-    EXPECT_EQ(host_.kinds[0], kConfigMessageKind);
+    EXPECT_EQ(host_.kinds[0], HandOffKind::kConfiguration);
     EXPECT_EQ(host_.shownOptions.size(), c.action == kCreate && std::string(c.type) == "vell" ? 1u : 0u);
 
     StringList block;
@@ -327,9 +334,27 @@ TEST_F(ConfigMessages, OnlyActiveLinesWithAKeyAreOfferedSortedByNym) {
 TEST_F(ConfigMessages, TheMessageTravelsToTheServerAndItsMaskedKeyImports) {
   ASSERT_TRUE(settings_.SetFlag("maskgpgversion", true));
   const StringList record = Line(fx_.vellNym, "vell secret", true, true);
+  // The message is handed to the companion stand-in, as the front ends do.
+  test::TempDir app, runtime, recordDir;
+  HandOffSetup handOff = HandOffSetupFor(app.path() + "/", {}, nullptr);
+  handOff.runtimeDir = runtime.path();
+  test::InstallDeadCompanion(app.path());  // installed; the running one is found first
+  test::CompanionPeer peer(handOff.CompanionSocket(), recordDir.file("record"));
+  ASSERT_TRUE(peer.running());
+  host_.handOff = &handOff;
   ASSERT_TRUE(Make(ConfigAction::kCreate, "vellnym@vell1.invalid", record));
-  ASSERT_EQ(host_.handed.size(), 1u);
-  const StringList& message = host_.handed[0];
+  test::CompanionRecord companion;
+  for (int i = 0; i < 200 && companion.texts.empty(); ++i) {
+    companion = test::ReadCompanionRecord(recordDir.file("record"));
+    if (companion.texts.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(companion.requests.size(), 1u);
+  EXPECT_TRUE(companion.requests[0].starts_with("HANDOFF 998 ")) << companion.requests[0];
+  ASSERT_EQ(companion.texts.size(), 1u);
+  ASSERT_TRUE(companion.texts[0].ends_with(std::string("\r\n") + '\0'));
+  StringList message;
+  message.SetText(companion.texts[0].substr(0, companion.texts[0].size() - 1));
+  EXPECT_EQ(message, host_.handed[0]);
 
   // The companion's part: sign and encrypt what follows the header as the
   // "Pgp:" line asks.

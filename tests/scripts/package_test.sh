@@ -39,7 +39,7 @@ grep -q 'tests passed' "$work/build.log" || { tail -n 40 "$work/build.log"; fail
 deb=$(ls "$work"/fhr_*.deb)
 
 log "lintian"
-lintian --no-tag-display-limit "$deb" "$work"/*.changes >"$work/lintian.txt" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" "$work"/*.changes >"$work/lintian.txt" 2>&1 || true
 cat "$work/lintian.txt" >&2
 ! grep -q '^E:' "$work/lintian.txt" || fail "lintian reports errors"
 

@@ -1,7 +1,5 @@
 #include "nymconfig/widgets/cfg_msg_dlg.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,13 +12,18 @@
 #include "core/widgets/display_text.h"
 #include "core/text_helpers.h"
 #include "core/widgets/settings_widgets.h"
+#include "handoff/companion.h"
 #include "nymconfig/widgets/bad_comma_dlg.h"
 #include "nymconfig/widgets/nym_options_dlg.h"
 
 namespace fhr {
 
-TCfgMsgDlg::TCfgMsgDlg(TFHRDB& db, Settings& settings, GpgSetup setup, QWidget* parent)
-    : PlacedDialog(settings, "", false, parent), db_(db), setup_(std::move(setup)) {
+TCfgMsgDlg::TCfgMsgDlg(TFHRDB& db, Settings& settings, GpgSetup setup, std::string appDir, QWidget* parent)
+    : PlacedDialog(settings, "", false, parent),
+      db_(db),
+      setup_(std::move(setup)),
+      appDir_(std::move(appDir)),
+      clipboard_(settings) {
   setObjectName("CfgMsgDlg");
   setWindowTitle("Nym Config Messages");
   auto* layout = new QVBoxLayout(this);
@@ -99,14 +102,18 @@ bool TCfgMsgDlg::EditNymOptions(const std::string& userId, std::string* anonTo, 
 
 void TCfgMsgDlg::ShowBadComma(const std::string& header) { fhr::ShowBadComma(this, settings_, header); }
 
-// Where a finished message goes until the companion hand-off takes it.
-void TCfgMsgDlg::HandOff(const StringList& lines, int) {
-  QApplication::clipboard()->setText(DisplayLines(lines));
-  status_->setText("The message is on the clipboard.");
+// A finished message goes to the companion program, or to the clipboard;
+// the hand-off's progress shows in the dialog's status line.
+void TCfgMsgDlg::HandOff(const StringList& lines, HandOffKind kind) {
+  const ShowHandOffStatus showStatus = [this](const std::string& text) {
+    status_->setText(QString::fromStdString(text));
+  };
+  HandOffMessage(HandOffSetupFor(appDir_, showStatus, &clipboard_), lines, kind);
 }
 
-void ShowConfigMessages(TFHRDB& db, Settings& settings, const GpgSetup& setup, QWidget* owner) {
-  TCfgMsgDlg dialog(db, settings, setup, owner);
+void ShowConfigMessages(TFHRDB& db, Settings& settings, const GpgSetup& setup, const std::string& appDir,
+                        QWidget* owner) {
+  TCfgMsgDlg dialog(db, settings, setup, appDir, owner);
   dialog.exec();
 }
 

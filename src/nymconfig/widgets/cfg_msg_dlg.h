@@ -7,6 +7,7 @@
 
 #include "core/widgets/placed_dialog.h"
 #include "gnupg/gpg_setup.h"
+#include "handoff/widgets/qt_clipboard.h"
 #include "nymconfig/config_messages.h"
 
 class QLabel;
@@ -20,11 +21,12 @@ class TFHRDB;
 class TCfgMsgDlg : public PlacedDialog, public ConfigMessageHost {
   Q_OBJECT
  public:
-  TCfgMsgDlg(TFHRDB& db, Settings& settings, GpgSetup setup, QWidget* parent);
+  // `appDir` is the program directory, where the companion program lies.
+  TCfgMsgDlg(TFHRDB& db, Settings& settings, GpgSetup setup, std::string appDir, QWidget* parent);
 
   bool EditNymOptions(const std::string& userId, std::string* anonTo, std::string* options) override;
   void ShowBadComma(const std::string& header) override;
-  void HandOff(const StringList& lines, int kind) override;
+  void HandOff(const StringList& lines, HandOffKind kind) override;
 
  private:
   void UpdateButtons();
@@ -32,6 +34,8 @@ class TCfgMsgDlg : public PlacedDialog, public ConfigMessageHost {
 
   TFHRDB& db_;
   GpgSetup setup_;
+  std::string appDir_;
+  QtClipboardHost clipboard_;
   std::vector<ConfigurableNym> nyms_;
   QTreeWidget* list_;
   QPushButton* createBtn_;
@@ -40,6 +44,7 @@ class TCfgMsgDlg : public PlacedDialog, public ConfigMessageHost {
 };
 
 // Shows the dialog modally.
-void ShowConfigMessages(TFHRDB& db, Settings& settings, const GpgSetup& setup, QWidget* owner);
+void ShowConfigMessages(TFHRDB& db, Settings& settings, const GpgSetup& setup, const std::string& appDir,
+                        QWidget* owner);
 
 }  // namespace fhr

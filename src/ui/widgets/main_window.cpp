@@ -262,7 +262,9 @@ void TFHRMainWin::OpenSubjectsManager() {
   ManageSubjectLines(context, this);
 }
 
-void TFHRMainWin::OpenConfigMessages() { ShowConfigMessages(*db_, *settings_, GpgSetupFor(paths_), this); }
+void TFHRMainWin::OpenConfigMessages() {
+  ShowConfigMessages(*db_, *settings_, GpgSetupFor(paths_), paths_.appDir, this);
+}
 
 void TFHRMainWin::OpenKeyrings() { EditKeyrings(paths_, *settings_, this); }
 

@@ -32,14 +32,11 @@
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/message_commands.h"
 #include "ui/widgets/painted_icons.h"
+#include "ui/reply.h"
 #include "ui/widgets/tool_controls.h"
 
 namespace fhr {
 namespace {
-
-// Reply hands the message to the companion program or the clipboard; until
-// that hand-off is part of the program, Reply stands in, disabled.
-constexpr bool kReplyProvided = false;
 
 constexpr QSize kDefaultSize(638, 589);
 
@@ -77,7 +74,7 @@ TMsgWin::TMsgWin(TFHRMainWin& main, const std::string& key, std::shared_ptr<Stri
   viewer_->setPlainText(DisplayLines(shown));
   viewer_->moveCursor(QTextCursor::Start);
 
-  copyMsgBtn_->setEnabled(kReplyProvided);
+  copyMsgBtn_->setEnabled(!NeedsDecryption(*lines_));
   if (GPGIsPGPMessage(*lines_)) {
     decryptBtn_->setEnabled(true);
     decryptTimer_->start();
@@ -236,7 +233,7 @@ void TMsgWin::RefreshViewer(int pause) {
 // left: a message cut short offers neither.
 void TMsgWin::UpdateButtons() {
   decryptBtn_->setEnabled(GPGIsPGPMessage(*lines_));
-  copyMsgBtn_->setEnabled(kReplyProvided && !NeedsDecryption(*lines_));
+  copyMsgBtn_->setEnabled(!NeedsDecryption(*lines_));
   viewer_->setFocus();
 }
 
@@ -277,7 +274,7 @@ void TMsgWin::DecryptCommand() {
       if (main_ && (outcome.ok() || outcome.nymLayerOpened)) main_->MessageWindowDecrypted(stamp_, lines_, outcome);
       break;
   }
-  if (closeAfterDecrypt_) close();
+  if (closeWhenDone_) close();
 }
 
 void TMsgWin::DeleteCommand() {
@@ -300,9 +297,25 @@ void TMsgWin::DeleteCommand() {
 }
 
 void TMsgWin::ReplyCommand() {
-  // The reply goes to this window's own message, found by its stamp
-  // (CurrentKey()), never to whatever the main window shows; the hand-off
-  // is called here: MessageCommands::Reply(this, CurrentKey()).
+  if (decrypting_ || replying_ || !main_ || main_->messageCommands() == nullptr) return;
+  if (main_->messageCommands()->Busy() || NeedsDecryption(*lines_)) return;
+  // The reply goes to this window's own message, found by its stamp, never
+  // to whatever the main window shows at the moment.
+  replying_ = true;
+  const QString caption = windowTitle();
+  copyMsgBtn_->setEnabled(false);
+  copyMsgBtn_->setText("copying");
+  setWindowTitle(" Copying... ");
+  viewer_->setFocus();
+  StringList lines = *lines_;
+  main_->messageCommands()->Reply(this, CurrentKey(), lines,
+                                  [this](const std::string& text) { statusText_->setText(QString::fromStdString(text)); });
+  WipeLines(lines);
+  replying_ = false;
+  copyMsgBtn_->setText(" Reply ");
+  setWindowTitle(caption);
+  UpdateButtons();
+  if (closeWhenDone_) close();
 }
 
 void TMsgWin::CopyCommand() {
@@ -320,10 +333,10 @@ void TMsgWin::SetFewerHeaders(bool on) {
 }
 
 void TMsgWin::closeEvent(QCloseEvent* event) {
-  // The decryption under way owns this window's dialogs and lines: the
-  // window closes once it has ended.
-  if (decrypting_) {
-    closeAfterDecrypt_ = true;
+  // The decryption or reply under way owns this window's dialogs and lines:
+  // the window closes once it has ended.
+  if (decrypting_ || replying_) {
+    closeWhenDone_ = true;
     event->ignore();
     return;
   }

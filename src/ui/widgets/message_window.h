@@ -69,7 +69,8 @@ class TMsgWin : public QMainWindow {
   std::shared_ptr<StringList> lines_;
   QSize openedSize_;
   bool decrypting_ = false;
-  bool closeAfterDecrypt_ = false;
+  bool replying_ = false;
+  bool closeWhenDone_ = false;
 
   QPushButton* okBtn_ = nullptr;
   QPushButton* copyMsgBtn_ = nullptr;

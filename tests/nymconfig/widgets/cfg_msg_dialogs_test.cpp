@@ -25,6 +25,10 @@
 namespace fhr {
 namespace {
 
+// The clipboard holds a handed-off message as the companion gets it: every
+// line ends with CR LF.
+QString Crlf(const std::string& text) { return QString::fromStdString(text).replace("\n", "\r\n"); }
+
 template <typename T>
 T* Find(const QObject* parent, const char* name) {
   T* found = parent->findChild<T*>(name);
@@ -65,7 +69,7 @@ class CfgMsgDialogsTest : public QObject {
 
   void createGoesThroughTheOptionsDialogToTheClipboard() {
     Fixture f;
-    TCfgMsgDlg dialog(*f.db, f.settings, f.gpg.Setup(), nullptr);
+    TCfgMsgDlg dialog(*f.db, f.settings, f.gpg.Setup(), f.dir.file(""), nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.windowTitle(), QString("Nym Config Messages"));
@@ -105,11 +109,11 @@ class CfgMsgDialogsTest : public QObject {
     const std::vector<std::string> expected = {"Generate a nym create message now?", "Anon-To is a required field!"};
     QCOMPARE(f.boxes.texts(), expected);
     const QString text = QGuiApplication::clipboard()->text();
-    QVERIFY2(text.startsWith(QString::fromStdString("Pgp: sign=" + f.gpg.vellNym + "; encrypt=" + f.gpg.vellSend +
-                                                    ";\nTo: config@vell1.invalid\n")),
+    QVERIFY2(text.startsWith(Crlf("Pgp: sign=" + f.gpg.vellNym + "; encrypt=" + f.gpg.vellSend +
+                                  ";\nTo: config@vell1.invalid\n")),
              qPrintable(text));
-    QVERIFY(text.contains("\nNym-Commands: create? +acksend +cryptrecv +nobcc -signsend\n -fingerkey name=\"vell nym\"\n"));
-    QVERIFY(text.contains("\nAnon-To: mail2news@mine.invalid\nHash-Subject: yes\nEncrypt-3DES: kp one\n"));
+    QVERIFY(text.contains(Crlf("\nNym-Commands: create? +acksend +cryptrecv +nobcc -signsend\n -fingerkey name=\"vell nym\"\n")));
+    QVERIFY(text.contains(Crlf("\nAnon-To: mail2news@mine.invalid\nHash-Subject: yes\nEncrypt-3DES: kp one\n")));
     StringList record;
     f.db->GetSubjectLine("2002", record);
     QCOMPARE(record.Value("options"), std::string(" +acksend +cryptrecv +nobcc -signsend -fingerkey"));
@@ -117,7 +121,7 @@ class CfgMsgDialogsTest : public QObject {
 
   void aCommaShowsTheBadCommaDialogAndNothingIsHandedOn() {
     Fixture f("kp one,kp two");
-    TCfgMsgDlg dialog(*f.db, f.settings, f.gpg.Setup(), nullptr);
+    TCfgMsgDlg dialog(*f.db, f.settings, f.gpg.Setup(), f.dir.file(""), nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     f.Row(dialog, "vellnym@vell1.invalid")->setSelected(true);
@@ -142,7 +146,7 @@ class CfgMsgDialogsTest : public QObject {
 
   void cancelledQuestionKeepsTheDialogOpen() {
     Fixture f;
-    TCfgMsgDlg dialog(*f.db, f.settings, f.gpg.Setup(), nullptr);
+    TCfgMsgDlg dialog(*f.db, f.settings, f.gpg.Setup(), f.dir.file(""), nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     f.Row(dialog, "tydenym@tyde1.invalid")->setSelected(true);
@@ -156,8 +160,8 @@ class CfgMsgDialogsTest : public QObject {
     Find<QPushButton>(&dialog, "DeleteBtn")->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(QGuiApplication::clipboard()->text(),
-             QString::fromStdString("Pgp: sign=" + f.gpg.tydeNym + "; encrypt=" + f.gpg.tydeConfig +
-                                    ";\nTo: config@tyde1.invalid\n\ndelete: yes\n~~"));
+             Crlf("Pgp: sign=" + f.gpg.tydeNym + "; encrypt=" + f.gpg.tydeConfig +
+                  ";\nTo: config@tyde1.invalid\n\ndelete: yes\n~~\n"));
   }
 };
 

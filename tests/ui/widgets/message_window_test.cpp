@@ -1,11 +1,13 @@
 // The message window: Open from the list, the automatic decryption with
 // real gpg, the list kept in step when the window decrypts or deletes, a
 // window whose row was deleted meanwhile, the cascade, the kept size and
-// the shared fewer-headers switch.
+// the shared fewer-headers switch, and Reply on the window's own message.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +22,7 @@
 #include "articles/list_key.h"
 #include "core/msgdialog.h"
 #include "core/settings.h"
+#include "nymconfig/nymserver_list.h"
 #include "decrypt/widgets/progress_dialog.h"
 #include "storage/fhrdb.h"
 #include "support/nym_store.h"
@@ -322,6 +325,41 @@ class MessageWindowTest : public QObject {
     QVERIFY(Viewer(window).contains("Newsgroups:"));
     QVERIFY(!mainSwitch->isChecked());
     QVERIFY(!Settings(paths.IniFileName()).Flag("fewerheaders"));
+  }
+
+  // Reply in a message window answers that window's message, whatever the
+  // main window shows meanwhile (here a message still encrypted, which could
+  // not be answered); without a companion it goes to the clipboard, and the
+  // button and caption come back afterwards.
+  void replyAnswersTheWindowsOwnMessage() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}, {kSecretKey, "onelayer.txt"}});
+    {
+      // The reply's first line names the nym's server and its kind.
+      auto db = OpenMailDatabase(paths.DbFileName());
+      StringList servers;
+      servers.Add(NymserverLine(MakeNymserverRecord("nym.example", "vell")));
+      QVERIFY(db->WriteNymservers(servers) && db->SaveDatabase());
+    }
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    QPointer<TMsgWin> window = main.OpenMessageWindow(RowOf(main, kPlainKey));
+    QVERIFY(window);
+    main.findChild<QTableWidget*>("ListView")->selectRow(RowOf(main, kSecretKey));
+    QGuiApplication::clipboard()->setText("before");
+    const QString caption = window->windowTitle();
+    auto* reply = window->findChild<QPushButton*>("CopyMsgBtn");
+    QVERIFY(reply->isEnabled());
+    reply->click();
+    const QString text = QGuiApplication::clipboard()->text();
+    QVERIFY2(text.startsWith("Nym: alice <alice@nym.example>; keyid=") && text.contains("A letter in plain text."),
+             qPrintable(text));
+    QCOMPARE(reply->text(), QString(" Reply "));
+    QVERIFY(reply->isEnabled());
+    QCOMPARE(window->windowTitle(), caption);
+    QVERIFY(boxes.texts().empty());
   }
 
   // Decrypt with no row selected works on the message the Message pane
