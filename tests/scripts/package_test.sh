@@ -69,7 +69,7 @@ xwininfo -root -tree | grep -q '"Fernhill' || fail "no Fernhill window on the di
 kill -TERM "$fhr_pid"
 wait "$fhr_pid" || { cat "$work/fhr.log"; fail "fhr did not end cleanly on SIGTERM"; }
 fhr_pid=
-[ -f "$data/fhr.ini" ] || fail "the desktop program kept no settings in $data"
+[ "$(stat -c %a "$data")" = 700 ] || fail "the data directory $data is missing or not private"
 
 log "removing the package"
 touch "$data/mine"
