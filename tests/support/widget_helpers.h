@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the Qt Test programs (header only, since the shared test
-// support library does not link Qt): acting on a modal dialog once it shows,
+// support library does not link Qt): finding a control and typing into it,
+// acting on a modal dialog once it shows,
 // waiting for a started program to say something, and writing screenshots
 // for a human look.
 #include <QApplication>
@@ -10,12 +11,32 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
 namespace fhr::test {
+
+// The child control named `name`; a test cannot go on without it.
+template <typename T>
+T* Find(const QObject* parent, const char* name) {
+  T* found = parent->findChild<T*>(name);
+  if (found == nullptr) qFatal("no control named %s", name);
+  return found;
+}
+template <typename T>
+T* Find(const QObject& parent, const char* name) {
+  return Find<T>(&parent, name);
+}
+
+// Replaces the text of the line edit `field` as a user would, by typing.
+inline void Type(const QWidget* dialog, const char* field, const QString& text) {
+  auto* edit = Find<QLineEdit>(dialog, field);
+  edit->clear();
+  QTest::keyClicks(edit, text);
+}
 
 // Runs `act` on the next modal dialog named `name` as soon as it is shown,
 // from inside its event loop.

@@ -29,12 +29,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-template <typename T>
-T* Find(const QWidget* parent, const char* name) {
-  T* found = parent->findChild<T*>(name);
-  if (found == nullptr) qFatal("no control named %s", name);
-  return found;
-}
+using test::Find;
 
 void Type(const QWidget* dialog, const char* field, const QString& text) {
   auto* edit = Find<QLineEdit>(dialog, field);

@@ -22,18 +22,9 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-template <typename T>
-T* Find(const QWidget* parent, const char* name) {
-  T* found = parent->findChild<T*>(name);
-  if (found == nullptr) qFatal("no control named %s", name);
-  return found;
-}
+using test::Find;
+using test::Type;
 
-void Type(const QWidget* dialog, const char* field, const QString& text) {
-  auto* edit = Find<QLineEdit>(dialog, field);
-  edit->clear();
-  QTest::keyClicks(edit, text);
-}
 
 class Fixture {
  public:

@@ -29,12 +29,7 @@ namespace {
 // line ends with CR LF.
 QString Crlf(const std::string& text) { return QString::fromStdString(text).replace("\n", "\r\n"); }
 
-template <typename T>
-T* Find(const QObject* parent, const char* name) {
-  T* found = parent->findChild<T*>(name);
-  if (found == nullptr) qFatal("no control named %s", name);
-  return found;
-}
+using test::Find;
 
 class Fixture {
  public:

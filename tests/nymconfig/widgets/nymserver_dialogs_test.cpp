@@ -20,18 +20,9 @@
 namespace fhr {
 namespace {
 
-template <typename T>
-T* Find(const QWidget* parent, const char* name) {
-  T* found = parent->findChild<T*>(name);
-  if (found == nullptr) qFatal("no control named %s", name);
-  return found;
-}
+using test::Find;
+using test::Type;
 
-void Type(const QWidget* dialog, const char* field, const QString& text) {
-  auto* edit = Find<QLineEdit>(dialog, field);
-  edit->clear();
-  QTest::keyClicks(edit, text);
-}
 
 class Fixture {
  public:

@@ -27,12 +27,7 @@
 namespace fhr {
 namespace {
 
-template <typename T>
-T* Find(const QWidget* parent, const char* name) {
-  T* found = parent->findChild<T*>(name);
-  if (found == nullptr) qFatal("no control named %s", name);
-  return found;
-}
+using test::Find;
 
 class FirstSubjectLineTest : public QObject {
   Q_OBJECT

@@ -30,12 +30,7 @@ ResolvedPaths PathsIn(const test::TempDir& dir) {
   return paths;
 }
 
-template <typename T>
-T* Find(const QWidget* parent, const char* name) {
-  T* found = parent->findChild<T*>(name);
-  if (found == nullptr) qFatal("no control named %s", name);
-  return found;
-}
+using test::Find;
 
 // In the account manager: optionally add an account for `server`, then Ok.
 void WhenAccountManagerShows(const QString& server) {

@@ -116,12 +116,7 @@ std::string MakeGroup(int noise, int tagged) {
   return traffic.Post() ? group : std::string();
 }
 
-template <typename T>
-T* Find(const QWidget& window, const char* name) {
-  T* found = window.findChild<T*>(name);
-  if (found == nullptr) qFatal("no control named %s", name);
-  return found;
-}
+using test::Find;
 
 #define REQUIRE_PEERS(var)                                                                   \
   auto var##_loaded = test::PeerPorts::Load();                                               \

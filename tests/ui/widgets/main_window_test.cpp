@@ -60,12 +60,7 @@ void FillDatabase(const ResolvedPaths& paths) {
   QVERIFY(db->SaveDatabase());
 }
 
-template <typename T>
-T* Find(const QWidget& window, const char* name) {
-  T* found = window.findChild<T*>(name);
-  if (found == nullptr) qFatal("no control named %s", name);
-  return found;
-}
+using test::Find;
 
 QAction* Action(const QWidget& window, const char* name) { return Find<QAction>(window, name); }
 

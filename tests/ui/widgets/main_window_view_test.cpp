@@ -37,12 +37,7 @@ void StoreLongLog(const ResolvedPaths& paths) {
   QVERIFY(db->SaveDatabase());
 }
 
-template <typename T>
-T* Find(const QWidget& window, const char* name) {
-  T* found = window.findChild<T*>(name);
-  if (found == nullptr) qFatal("no control named %s", name);
-  return found;
-}
+using test::Find;
 
 // The caret at the end of the text, and its line inside the visible part.
 bool ShowsItsLastLine(QPlainTextEdit* pane) {
