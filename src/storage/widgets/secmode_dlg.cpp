@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -16,15 +18,28 @@
 namespace fhr {
 namespace {
 
-// The typed text as UTF-8; the field is overwritten with blanks before it
-// is emptied, so the widget's own buffer does not keep the secret.
-std::string TakeSecret(QLineEdit* field) {
+// The typed text as UTF-8, for the engine's checks; the field keeps it, so
+// a refused OK leaves what the user typed in place.
+std::string CopySecret(const QLineEdit* field) {
   QByteArray bytes = field->text().toUtf8();
   std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   bytes.fill('\0');
+  return text;
+}
+
+// Overwrites the field's text with blanks before emptying it, so the
+// widget's own buffer does not keep the secret.
+void WipeField(QLineEdit* field) {
+  if (field == nullptr) return;
   field->setText(QString(field->text().size(), ' '));
   field->clear();
-  return text;
+}
+
+QLineEdit* SecretField(const char* name) {
+  auto* field = new QLineEdit;
+  field->setObjectName(name);
+  field->setMinimumWidth(320);
+  return field;
 }
 
 class SecModeWidget : public QDialog {
@@ -34,56 +49,93 @@ class SecModeWidget : public QDialog {
     setObjectName("TDBSecModeDlg");
     setWindowTitle(QString::fromUtf8(layout.caption));
     auto* column = new QVBoxLayout(this);
-    phrase_ = new QLineEdit;
-    phrase_->setObjectName("PassEdit");
-    phrase_->setEchoMode(QLineEdit::Password);
-    phrase_->setMinimumWidth(300);
-    auto* label = new QLabel(QString::fromUtf8(layout.prompt));
-    label->setBuddy(phrase_);
-    column->addWidget(label);
-    column->addWidget(phrase_);
+
     if (layout.fullForm) {
+      auto* qualityBox = new QGroupBox("Passphrase Quality");
+      qualityBox->setObjectName("QualityBox");
       quality_ = new QProgressBar;
-      quality_->setObjectName("QualityBar");
+      quality_->setObjectName("ProgressBar1");
       quality_->setRange(0, 100);
       quality_->setValue(0);
-      quality_->setFormat("Quality");
-      column->addWidget(quality_);
-      confirm_ = new QLineEdit;
-      confirm_->setObjectName("ConfirmEdit");
-      confirm_->setEchoMode(QLineEdit::Password);
-      auto* confirmLabel = new QLabel("&Confirm passphrase");
+      (new QVBoxLayout(qualityBox))->addWidget(quality_);
+      column->addWidget(qualityBox);
+    }
+
+    phrase_ = SecretField("Phrase");
+    auto* prompt = new QLabel(QString::fromUtf8(layout.prompt));
+    prompt->setObjectName("Label2");
+    prompt->setWordWrap(true);
+    prompt->setBuddy(phrase_);
+    hide_ = new QCheckBox("&Hide Typing");
+    hide_->setObjectName("HideTypeBox");
+    hide_->setChecked(true);
+    connect(hide_, &QCheckBox::toggled, this, &SecModeWidget::ApplyHiding);
+    auto* promptRow = new QHBoxLayout;
+    promptRow->addWidget(prompt, 1);
+    promptRow->addWidget(hide_, 0, Qt::AlignRight | Qt::AlignBottom);
+    column->addLayout(promptRow);
+    column->addWidget(phrase_);
+
+    if (layout.fullForm) {
+      confirm_ = SecretField("Cnfirm");
+      auto* confirmLabel = new QLabel("&Confirmation :");
+      confirmLabel->setObjectName("Label3");
       confirmLabel->setBuddy(confirm_);
       column->addWidget(confirmLabel);
       column->addWidget(confirm_);
-      connect(phrase_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const QByteArray bytes = text.toUtf8();
-        quality_->setValue(PassphraseQuality(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+      connect(phrase_, &QLineEdit::textChanged, this, [this] {
+        std::string text = CopySecret(phrase_);
+        quality_->setValue(PassphraseQuality(text));
+        WipeText(text);
       });
+      auto* bevel = new QFrame;
+      bevel->setObjectName("Bevel1");
+      bevel->setFrameShape(QFrame::HLine);
+      bevel->setFrameShadow(QFrame::Sunken);
+      column->addWidget(bevel);
     }
+
+    auto* buttonRow = new QHBoxLayout;
     if (layout.quitBox) {
       quit_ = new QCheckBox("&Quit Secure Mode");
-      quit_->setObjectName("QuitBox");
-      column->addWidget(quit_);
+      quit_->setObjectName("ClearBox");
+      buttonRow->addWidget(quit_);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("OkBtn");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
-    connect(buttons, &QDialogButtonBox::accepted, this, &SecModeWidget::PressOk);
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(kMrCancel); });
-    column->addWidget(buttons);
+    buttonRow->addStretch(1);
+    auto* ok = new QPushButton("&Ok");
+    ok->setObjectName("OkBtn");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("&Cancel");
+    cancel->setObjectName("CancelBtn");
+    buttonRow->addWidget(ok);
+    buttonRow->addWidget(cancel);
+    column->addLayout(buttonRow);
+    connect(ok, &QPushButton::clicked, this, &SecModeWidget::PressOk);
+    connect(cancel, &QPushButton::clicked, this, [this] { done(kMrCancel); });
+
+    ApplyHiding(true);
+    phrase_->setFocus();
   }
 
   ~SecModeWidget() override {
-    TakeSecret(phrase_);
-    if (confirm_) TakeSecret(confirm_);
+    WipeField(phrase_);
+    WipeField(confirm_);
+    if (quality_) quality_->setValue(0);
   }
 
  private:
+  // Hidden typing shows a mark for each character instead of the text and
+  // keeps the text off the clipboard.
+  void ApplyHiding(bool hidden) {
+    const QLineEdit::EchoMode echo = hidden ? QLineEdit::Password : QLineEdit::Normal;
+    phrase_->setEchoMode(echo);
+    if (confirm_) confirm_->setEchoMode(echo);
+  }
+
   void PressOk() {
     SecModeEntry entry;
-    entry.phrase = TakeSecret(phrase_);
-    if (confirm_) entry.confirmation = TakeSecret(confirm_);
+    entry.phrase = CopySecret(phrase_);
+    if (confirm_) entry.confirmation = CopySecret(confirm_);
     entry.quitSecureMode = quit_ && quit_->isChecked();
     const TDBSecModeDlg::Check check = dialog_.PressOk(entry);
     if (check.close) {
@@ -98,6 +150,7 @@ class SecModeWidget : public QDialog {
   QLineEdit* phrase_ = nullptr;
   QLineEdit* confirm_ = nullptr;
   QProgressBar* quality_ = nullptr;
+  QCheckBox* hide_ = nullptr;
   QCheckBox* quit_ = nullptr;
 };
 

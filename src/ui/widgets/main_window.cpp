@@ -126,6 +126,8 @@ TFHRMainWin::~TFHRMainWin() {
 
 bool TFHRMainWin::OpenDatabase() {
   db_ = OpenMailDatabase(paths_.DbFileName());
+  // A secure save's " encrypting... " and " Encryption FAILED! ".
+  if (db_) db_->SetStatusSink([this](const std::string& text) { ShowStatusText(text); });
   // An empty nymserver list gets its placeholders and old lines their
   // records; both are stored with the database's next save.
   if (db_) PrepareNymserverTable(*db_);

@@ -268,6 +268,8 @@ class TFHRMainWin : public QMainWindow {
   PassGate CurrentGate() const;
   bool HasActiveSubjectLine();
   void SaveDatabaseCommand();
+  // File > Secure mode (main_window_secmode.cpp).
+  void SecureModeCommand();
 
   // Tray (main_window_tray.cpp).
   void BuildTrayMenu();

@@ -277,7 +277,7 @@ void TFHRMainWin::BuildMenus() {
   fileMenu_->addSeparator();
   QAction* secure = AddAction(fileMenu_, "FileSecuremode", "Secure &mode");
   secure->setCheckable(true);
-  MarkStandIn(secure);
+  connect(secure, &QAction::triggered, this, &TFHRMainWin::SecureModeCommand);
   fileMenu_->addSeparator();
   connect(AddAction(fileMenu_, "FileExitItem", "E&xit"), &QAction::triggered, this, &QWidget::close);
   connect(fileMenu_, &QMenu::aboutToShow, this, &TFHRMainWin::UpdateFileMenu);

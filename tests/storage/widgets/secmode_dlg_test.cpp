@@ -40,7 +40,7 @@ class SecModeDlgTest : public QObject {
       test::WhenModalShows("TDBSecModeDlg", [&shown, phrase](QDialog* dialog) {
         ++shown;
         if (shown == 1) test::SaveScreenshot(dialog, "secmode_dialog_open");
-        dialog->findChild<QLineEdit*>("PassEdit")->setText(phrase);
+        dialog->findChild<QLineEdit*>("Phrase")->setText(phrase);
         QMetaObject::invokeMethod(dialog->findChild<QObject*>("OkBtn"), "click");
       });
     };
