@@ -1,8 +1,9 @@
 #pragma once
 // The desktop's secure-mode passphrase dialog: the passphrase (typed
-// hidden), and in the forms that make a new passphrase its quality meter
-// and a confirmation field; the permission form offers to quit secure mode.
-// Whether OK closes it is decided by the engine's TDBSecModeDlg.
+// hidden unless "Hide Typing" is cleared), and in the forms that make a new
+// passphrase its quality meter and a confirmation field; the permission
+// form offers to quit secure mode. Whether OK closes it is decided by the
+// engine's TDBSecModeDlg; a refused OK leaves what was typed in place.
 #include "storage/secmode_dialog.h"
 
 class QWidget;
