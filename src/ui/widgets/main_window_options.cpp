@@ -1,9 +1,11 @@
 // The Options dialog from the main window, and the settings applied again
 // once it has saved a change.
 #include <QAction>
+#include <QLabel>
 #include <QToolBar>
 
 #include "core/settings.h"
+#include "core/widgets/name_box.h"
 #include "gnupg/pgpcache.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/options_dlg.h"

@@ -263,6 +263,8 @@ void TOptionsDlg::ChooseFont(QLabel* label) {
   if (label == dlgFont_) {
     dialogFont_ = chosen;
     ApplyFontString(this, chosen);
+    // The shown dialog keeps a fixed size: a larger font must not clip it.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
   } else if (label == winFont_) {
     windowFont_ = chosen;
   } else {

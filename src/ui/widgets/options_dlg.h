@@ -6,6 +6,7 @@
 #include "core/widgets/placed_dialog.h"
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,7 +41,7 @@ class TOptionsDlg : public PlacedDialog {
   QWidget* BuildNntpPage();
   void Show(const OptionValues& values);
   // A font row: the label showing the font, and its "..." button.
-  QLabel* AddFontRow(class QGridLayout* grid, int row, const char* labelName, const char* caption,
+  QLabel* AddFontRow(QGridLayout* grid, int row, const char* labelName, const char* caption,
                      const char* fontName, const char* buttonName, const std::string& fontString);
   void ChooseFont(QLabel* label);
   void OnCheckMailToggled();

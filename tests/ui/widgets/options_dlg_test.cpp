@@ -73,7 +73,7 @@ class OptionsDlgTest : public QObject {
       QVERIFY(f.boxes.boxes().empty());
     } else {
       QCOMPARE(f.boxes.texts(), std::vector<std::string>{notice.toStdString()});
-      QCOMPARE(f.boxes.boxes().front().kind, MsgKind::Information);
+      QVERIFY(f.boxes.boxes().front().kind == MsgKind::Information);
       QCOMPARE(pages->tabText(pages->currentIndex()), QString("NNTP"));
     }
     QCOMPARE(Find<QLineEdit>(&dialog, "NNTPEdit")->text(), shown);
@@ -89,7 +89,7 @@ class OptionsDlgTest : public QObject {
     test::Type(&dialog, "NNTPEdit", "3");
     Find<QPushButton>(&dialog, "OkBtn")->click();
     QVERIFY(dialog.isVisible());
-    QCOMPARE(f.boxes.texts().size(), 1u);
+    QCOMPARE(f.boxes.texts().size(), std::size_t{1});
     QCOMPARE(Find<QLineEdit>(&dialog, "NNTPEdit")->text(), QString("10"));
     Find<QPushButton>(&dialog, "OkBtn")->click();
     QVERIFY(!dialog.isVisible());
@@ -139,14 +139,14 @@ class OptionsDlgTest : public QObject {
     expected.dialogfont = "DejaVu Serif,14,b,0";
     expected.windowfont = "DejaVu Sans,9,r,0";
     expected.editorfont = "DejaVu Sans Mono,11,r,0";
-    QCOMPARE(chosen, expected);
-    QCOMPARE(ReadOptions(f.settings), expected);
+    QVERIFY(chosen == expected);
+    QVERIFY(ReadOptions(f.settings) == expected);
     QCOMPARE(f.settings.Read(kSettingsSection, "usetray"), std::string("1"));
 
     // Opened again, the dialog shows what was written and closes unchanged.
     TOptionsDlg again(f.settings, nullptr, nullptr);
     again.show();
-    QCOMPARE(again.Current(), expected);
+    QVERIFY(again.Current() == expected);
     QCOMPARE(Find<QLabel>(&again, "WinFont")->text(), QString("DejaVu Sans  9pt"));
     QVERIFY(Find<QSpinBox>(&again, "Minutes")->isEnabled());
     Find<QPushButton>(&again, "OkBtn")->click();
@@ -201,7 +201,7 @@ class OptionsDlgTest : public QObject {
     TPGPPassphraseCache cache(setup, [] { return std::string("c2Vzc2lvbiBrZXk="); });
     std::string passphrase = "secret";
     cache.Add("0x12345678", passphrase);
-    QCOMPARE(cache.Count(), 1u);
+    QCOMPARE(cache.Count(), std::size_t{1});
 
     TOptionsDlg dialog(f.settings, &cache, nullptr);
     dialog.show();
@@ -209,13 +209,13 @@ class OptionsDlgTest : public QObject {
     QVERIFY(clear->isEnabled());
     f.boxes.Answer(kMrCancel);
     clear->click();
-    QCOMPARE(cache.Count(), 1u);
+    QCOMPARE(cache.Count(), std::size_t{1});
     QVERIFY(clear->isEnabled());
     f.boxes.Answer(kMrOk);
     clear->click();
     QCOMPARE(f.boxes.texts().back(), std::string("Clear the passphrase cache, now?"));
     QCOMPARE(f.boxes.boxes().back().buttons, (std::vector<int>{kMrOk, kMrCancel}));
-    QCOMPARE(cache.Count(), 0u);
+    QCOMPARE(cache.Count(), std::size_t{0});
     QVERIFY(!clear->isEnabled());
 
     Find<QSpinBox>(&dialog, "PgpCacheMinutes")->setValue(0);
