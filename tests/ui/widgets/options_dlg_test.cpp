@@ -120,8 +120,8 @@ class OptionsDlgTest : public QObject {
       ChooseFont(dialog, "DialogFontBtn", QFont("DejaVu Serif", 14, QFont::Bold));
       QCOMPARE(Find<QLabel>(&dialog, "DlgFont")->text(), QString("DejaVu Serif  14pt"));
       QCOMPARE(dialog.font().family(), QString("DejaVu Serif"));
-      ChooseFont(dialog, "WindowFontBtn", QFont("DejaVu Sans", 9));
-      ChooseFont(dialog, "EditorFontBtn", QFont("DejaVu Sans Mono", 11));
+      ChooseFont(dialog, "WindowFontBtn", QFont("DejaVu Sans", 9, QFont::Bold));
+      ChooseFont(dialog, "EditorFontBtn", QFont("DejaVu Sans Mono", 11, QFont::Bold));
       QCOMPARE(Find<QLabel>(&dialog, "EdiFont")->text(), QString("DejaVu Sans Mono  11pt"));
       chosen = dialog.Current();
       Find<QPushButton>(&dialog, "OkBtn")->click();
@@ -137,8 +137,11 @@ class OptionsDlgTest : public QObject {
     expected.cachemins = 120;
     expected.nntptimeout = 600;
     expected.dialogfont = "DejaVu Serif,14,b,0";
-    expected.windowfont = "DejaVu Sans,9,r,0";
-    expected.editorfont = "DejaVu Sans Mono,11,r,0";
+    expected.windowfont = "DejaVu Sans,9,b,0";
+    expected.editorfont = "DejaVu Sans Mono,11,b,0";
+    QCOMPARE(chosen.dialogfont, expected.dialogfont);
+    QCOMPARE(chosen.windowfont, expected.windowfont);
+    QCOMPARE(chosen.editorfont, expected.editorfont);
     QVERIFY(chosen == expected);
     QVERIFY(ReadOptions(f.settings) == expected);
     QCOMPARE(f.settings.Read(kSettingsSection, "usetray"), std::string("1"));
