@@ -291,7 +291,9 @@ class MainWindowTest : public QObject {
     });
     Action(window, "Options1")->trigger();
     QVERIFY(boxes.boxes().empty());
-    QVERIFY(!Find<NameBox>(window, "ServerBox")->isVisibleTo(&window));
+    QCOMPARE(window.passphraseCache()->Minutes(), 7);
+    // The tool bar lays itself out again when the event loop turns.
+    QTRY_VERIFY(!Find<NameBox>(window, "ServerBox")->isVisibleTo(&window));
     QVERIFY(!Find<NameBox>(window, "ProxyBox")->isVisibleTo(&window));
     QCOMPARE(window.windowTitle(), QString("Fernhill DIZ Mail  0.9d11  alt.anonymous.messages  news1"));
     QCOMPARE(window.passphraseCache()->Minutes(), 7);
