@@ -39,6 +39,19 @@ bool IniFile::Write(std::string_view section, std::string_view name, std::string
   return Store(doc, error);
 }
 
+bool IniFile::WriteAll(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values,
+                       std::string* error) {
+  IniDocument doc;
+  if (!LoadForChange(&doc, error)) return false;
+  for (const auto& [name, value] : values) {
+    if (!doc.Write(section, name, value)) {
+      if (error) *error = "I can't store the setting \"" + name + "\" in \"" + path_ + "\"";
+      return false;
+    }
+  }
+  return Store(doc, error);
+}
+
 bool IniFile::Erase(std::string_view section, std::string_view name, std::string* error) {
   IniDocument doc;
   if (!LoadForChange(&doc, error)) return false;

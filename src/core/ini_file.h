@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/ini_document.h"
@@ -30,6 +31,11 @@ class IniFile {
   // left alone rather than overwritten) or when the file cannot be written.
   bool Write(std::string_view section, std::string_view name, std::string_view value,
              std::string* error = nullptr);
+
+  // Sets every name of `values` in `section` in one replacement of the file,
+  // so a failure leaves the file as it was rather than half changed.
+  bool WriteAll(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values,
+                std::string* error = nullptr);
 
   // Removes `name` from `section`. True when the file no longer holds it,
   // including when it never did (the file is then not rewritten).

@@ -292,6 +292,11 @@ class TFHRMainWin : public QMainWindow {
   void OpenSubjectsManager();
   void OpenConfigMessages();
   void OpenKeyrings();
+  // Options (main_window_options.cpp): the dialog, and after a saved change
+  // the passphrase cache's lifetime, the selectors, fonts, caption and mail
+  // timers applied again.
+  void OpenOptions();
+  void ApplyOptions();
 
   ResolvedPaths paths_;
   std::unique_ptr<Settings> settings_;

@@ -348,7 +348,7 @@ void TFHRMainWin::BuildMenus() {
   connect(AddAction(toolsMenu_, "ToolsProxiesItem", "&Proxies"), &QAction::triggered, this,
           &TFHRMainWin::OpenProxyManager);
   toolsMenu_->addSeparator();
-  MarkStandIn(AddAction(toolsMenu_, "Options1", "&Options"));
+  connect(AddAction(toolsMenu_, "Options1", "&Options"), &QAction::triggered, this, &TFHRMainWin::OpenOptions);
   connect(toolsMenu_, &QMenu::aboutToShow, this, &TFHRMainWin::UpdateToolsMenus);
   connect(messages1_, &QMenu::aboutToShow, this, &TFHRMainWin::UpdateToolsMenus);
 

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/widgets/name_box.h"
+#include "gnupg/pgpcache.h"
 #include "articles/list_key.h"
 #include "storage/fhrdb.h"
 #include "support/scripted_msgdialog.h"
@@ -243,8 +245,7 @@ class MainWindowTest : public QObject {
     }
     // Reply only for the one message shown.
     QCOMPARE(Find<QPushButton>(window, "CopyMsgBtn")->isEnabled(), state == 1);
-    // Commands provided elsewhere stand in, disabled, whatever the state.
-    QVERIFY(!Action(window, "Options1")->isEnabled());
+    QVERIFY(Action(window, "Options1")->isEnabled());
     QVERIFY(Action(window, "ToolsSubjectsItem")->isEnabled());
     QVERIFY(Find<QPushButton>(window, "GetBtn")->isEnabled());
     QCOMPARE(Action(window, "ToolsDeletemessageItem")->shortcut(), QKeySequence("Ctrl+Del"));
@@ -267,6 +268,36 @@ class MainWindowTest : public QObject {
     Action(window, "ToolsConfigmessages")->trigger();
     QVERIFY(opened);
     QVERIFY(boxes.boxes().empty());  // no subject lines: an empty list, no complaint
+  }
+
+  // A change saved in Options reaches the window at once: the selectors,
+  // the caption and the passphrase cache's lifetime.
+  void optionsApplyToTheWindowOnceSaved() {
+    test::TempDir dir;
+    const ResolvedPaths paths = PathsIn(dir);
+    FillDatabase(paths);
+    Settings settings(paths.IniFileName());
+    QVERIFY(settings.SetText("account", "news1"));
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    window.show();
+    QVERIFY(Find<NameBox>(window, "ServerBox")->isVisibleTo(&window));
+    QCOMPARE(window.passphraseCache()->Minutes(), 0);
+    test::WhenModalShows("OptionsDlg", [](QDialog* options) {
+      Find<QCheckBox>(options, "HideAcctBox")->setChecked(true);
+      Find<QCheckBox>(options, "HidePrxyBox")->setChecked(true);
+      Find<QSpinBox>(options, "PgpCacheMinutes")->setValue(7);
+      Find<QPushButton>(options, "OkBtn")->click();
+    });
+    Action(window, "Options1")->trigger();
+    QVERIFY(boxes.boxes().empty());
+    QCOMPARE(window.passphraseCache()->Minutes(), 7);
+    // The tool bar lays itself out again when the event loop turns.
+    QTRY_VERIFY(!Find<NameBox>(window, "ServerBox")->isVisibleTo(&window));
+    QVERIFY(!Find<NameBox>(window, "ProxyBox")->isVisibleTo(&window));
+    QCOMPARE(window.windowTitle(), QString("Fernhill DIZ Mail  0.9d11  alt.anonymous.messages  news1"));
+    QCOMPARE(window.passphraseCache()->Minutes(), 7);
+    QCOMPARE(settings.Int("cachemins"), 7);
   }
 
   void accountAndProxyBoxes() {
