@@ -36,29 +36,28 @@ bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
 bool IsExecutableFile(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
-// Whether `program` names something that can be started: a path as it is,
-// a bare name through PATH.
-bool CanStart(const std::string& program) {
-  if (program.empty()) return false;
-  if (program.find('/') != std::string::npos) return IsExecutableFile(program);
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path ? path : "/usr/bin:/bin";
-  while (true) {
-    const auto colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    if (IsExecutableFile(dir + "/" + program)) return true;
-    if (colon == std::string_view::npos) return false;
-    dirs.remove_prefix(colon + 1);
-  }
-}
-
 std::string BaseName(const std::string& program) {
   const auto slash = program.rfind('/');
   return slash == std::string::npos ? program : program.substr(slash + 1);
 }
 
 }  // namespace
+
+std::string LocateProgram(const std::string& program) {
+  if (program.empty()) return {};
+  if (program.find('/') != std::string::npos) return IsExecutableFile(program) ? program : std::string();
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/bin:/bin";
+  while (true) {
+    const auto colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + program;
+    if (IsExecutableFile(candidate)) return candidate;
+    if (colon == std::string_view::npos) return {};
+    dirs.remove_prefix(colon + 1);
+  }
+}
 
 std::string FindGpgProgram(const std::string& appDir, const std::string& settingsFile) {
   std::string configured = Settings(settingsFile).Read(kGpgSection, "program");
@@ -122,7 +121,7 @@ bool ReplacePlaceholder(std::vector<std::string>& args, std::string_view placeho
 }
 
 bool CheckGPGFiles(const GpgSetup& setup) {
-  if (CanStart(setup.program)) return true;
+  if (!LocateProgram(setup.program).empty()) return true;
   MsgDialog("Problem! The file '" + BaseName(setup.program) +
                 "' is missing from my home directory.  \nI can't complete the PGP operation! Reinstalling "
                 "the program   \nshould fix this problem.",

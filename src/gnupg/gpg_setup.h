@@ -23,6 +23,10 @@ struct GpgSetup {
   std::chrono::milliseconds timeLimit{std::chrono::seconds(120)};
 };
 
+// Where `program` can be started from: a path as it is when it names an
+// executable file, a bare name through PATH; "" when nowhere.
+std::string LocateProgram(const std::string& program);
+
 // The program to run: the setting "[gpg] program" when it is not empty; else
 // a "gpg" executable in the program directory `appDir`; else "gpg1" from PATH.
 std::string FindGpgProgram(const std::string& appDir, const std::string& settingsFile);

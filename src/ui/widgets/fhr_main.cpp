@@ -8,6 +8,8 @@
 #include <QUrl>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/datadir_check.h"
 #include "core/datadir_lock.h"
@@ -26,6 +28,7 @@
 #include "gnupg/gpg_error_report.h"
 #include "gnupg/widgets/gpg_error_dialog.h"
 #include "storage/widgets/secmode_dlg.h"
+#include "ui/start_options.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/session_end.h"
 
@@ -147,8 +150,9 @@ int main(int argc, char** argv) {
   if (started->StartAborted()) return 1;
   window = std::move(started);
   fhr::CloseOnSessionEnd(app, *window);
-  window->show();
+  window->ShowAtStart(fhr::StartMinimizedRequested(std::vector<std::string>(argv + 1, argv + argc)));
   if (showRequested) window->RestoreFromRequest();
-  qCInfo(lcInstance) << "the window is up";
+  qCInfo(lcInstance) << "the window is up; visible:" << window->isVisible() << "minimized:" << window->isMinimized()
+                     << "in tray:" << window->InTray();
   return app.exec();
 }

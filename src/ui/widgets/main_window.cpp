@@ -19,6 +19,7 @@
 #include "core/widgets/name_box.h"
 #include "core/widgets/settings_widgets.h"
 #include "eraser/eraser.h"
+#include "gnupg/gpg_program_check.h"
 #include "gnupg/pgpcache.h"
 #include "gnupg/widgets/keyring_dlg.h"
 #include "retrieval/retrieval_results.h"
@@ -77,7 +78,16 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
   SelectPane(PaneName::kStatus);
   UpdateCaption();
 
-  // The erasing library comes first: secure mode needs it to remove a
+  // Every GnuPG operation, secure mode's included, is built for gpg1: a
+  // missing program or another version stops the start before anything is
+  // opened or written.
+  if (auto problem = CheckGpgProgram(paths_)) {
+    qCWarning(lcMainWindow).noquote() << DisplayText(*problem);
+    MsgDialog(*problem, MsgKind::Error, kMbOk);
+    startAborted_ = true;
+    return;
+  }
+  // The erasing library comes next: secure mode needs it to remove a
   // plain copy, and without it the start stops (it has said why).
   eraserLoaded_ = LoadEraser(paths_.appDir);
   if (!eraserLoaded_) {

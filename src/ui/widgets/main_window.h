@@ -50,8 +50,9 @@ enum class RetrievalMode : int;
 class TFHRMainWin : public QMainWindow {
   Q_OBJECT
  public:
-  // Builds the window and runs the start-up it needs: the erasing library
-  // (its own messages on failure, and StartAborted), settings (fonts,
+  // Builds the window and runs the start-up it needs: the GnuPG program
+  // (it must run and be GnuPG 1.x; otherwise its box and StartAborted), the
+  // erasing library (its own messages on failure, and StartAborted), settings (fonts,
   // placement), the database (in secure mode through the installed
   // passphrase prompt; on failure "Failed to initialize mail database!
   // Quitting!" and StartAborted), the passphrase cache, the account and
@@ -151,6 +152,10 @@ class TFHRMainWin : public QMainWindow {
   // Shows the window again and removes the tray icon.
   void RestoreFromTray();
   bool InTray() const { return inTray_; }
+  // Shows the window at the end of start-up. A minimised start hides it in
+  // the tray, or minimises it where there is none or "usetray" is off;
+  // with mail checking off it explains and opens normally instead.
+  void ShowAtStart(bool startMinimized);
   int TrayIconIndex() const { return trayIconIndex_; }
   int NewMailCount() const { return newMailCount_; }
 

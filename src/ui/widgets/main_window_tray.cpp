@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "core/msgdialog.h"
 #include "core/settings.h"
+#include "ui/start_options.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/painted_icons.h"
 #include "ui/widgets/tray_host.h"
@@ -37,6 +39,20 @@ void TFHRMainWin::changeEvent(QEvent* event) {
   if (!settings_->Flag("usetray") || inTray_ || !TrayUsable()) return;  // an ordinary minimise
   // Hidden after the state change has been handled, not inside it.
   QTimer::singleShot(0, this, &TFHRMainWin::MinimizeToTray);
+}
+
+void TFHRMainWin::ShowAtStart(bool startMinimized) {
+  if (startMinimized && !settings_->Flag("checkmail")) {
+    MsgDialog(kMinimizedWithoutCheckMailText, MsgKind::Information, kMbOk);
+    startMinimized = false;
+  }
+  if (!startMinimized) {
+    show();
+  } else if (settings_->Flag("usetray") && TrayUsable()) {
+    MinimizeToTray();  // never shown: straight into the tray
+  } else {
+    showMinimized();
+  }
 }
 
 void TFHRMainWin::MinimizeToTray() {
