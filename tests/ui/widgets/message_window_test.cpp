@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -382,6 +383,48 @@ class MessageWindowTest : public QObject {
     QVERIFY(asked);
     QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     QVERIFY(message->toPlainText().contains("Secret body for alice."));
+    QVERIFY(boxes.texts().empty());
+  }
+
+  // Copy is offered only while text is selected, says " copying... " while
+  // it works and puts exactly the selection on the clipboard; Select all
+  // takes the whole message.
+  void copyAndSelectAllTakeTheViewersSelection() {
+    test::TempDir dir;
+    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    QPointer<TMsgWin> window = main.OpenMessageWindow(0);
+    auto* viewer = window->findChild<QPlainTextEdit*>("Viewer");
+    auto* copyBtn = window->findChild<QToolButton*>("CopyBtn");
+    auto* status = window->findChild<QLabel*>("StatusText");
+    QGuiApplication::clipboard()->setText("before");
+    QVERIFY(!copyBtn->isEnabled());
+
+    QTextCursor cursor = viewer->document()->find("A letter in plain text.");
+    QVERIFY(!cursor.isNull());
+    viewer->setTextCursor(cursor);
+    QVERIFY(copyBtn->isEnabled());
+    QString shownWhileCopying;
+    // The status is read the moment the clipboard takes the text.
+    QMetaObject::Connection watch = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, window,
+                                            [&] { shownWhileCopying = status->text(); });
+    copyBtn->click();
+    disconnect(watch);
+    QCOMPARE(shownWhileCopying, QString(" copying... "));
+    QVERIFY(status->text().isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("A letter in plain text."));
+
+    window->findChild<QAction*>("Selectall1")->trigger();
+    QVERIFY(copyBtn->isEnabled());
+    window->findChild<QAction*>("Copy1")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), viewer->toPlainText());
+    QVERIFY(viewer->toPlainText().size() > QString("A letter in plain text.").size());
+
+    viewer->moveCursor(QTextCursor::End);
+    QVERIFY(!copyBtn->isEnabled());
     QVERIFY(boxes.texts().empty());
   }
 
