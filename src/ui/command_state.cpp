@@ -7,12 +7,13 @@ CommandAvailability AvailableCommands(const WindowView& v) {
   const bool one = v.selected == 1;
   const bool some = v.selected >= 1;
   const bool onMessage = v.pane == PaneName::kMessage;
-  const bool decryptable = one && v.selectedNeedDecryption;
+  const bool decryptable = one && v.selectedWholeBlock;
+  const bool encrypted = one && v.selectedNeedDecryption;
 
   a.copyBtn = v.paneHasSelection;
   if (onMessage) {
     a.decryptBtn = decryptable;
-    a.copyMsgBtn = !a.decryptBtn;
+    a.copyMsgBtn = !encrypted;
     a.deleteBtn = some;
     a.fewerHeaders = true;
   }
@@ -37,7 +38,7 @@ CommandAvailability AvailableCommands(const WindowView& v) {
   a.catchUp = !v.accountNone && !v.retrievalRunning;
 
   a.popup1Decrypt = decryptable;
-  a.popup1Reply = !a.popup1Decrypt && one;
+  a.popup1Reply = !encrypted && one;
   a.popup1Open = some;
   a.popup1Delete = some;
   a.popup1SelectAll = v.rows > 0;
@@ -45,8 +46,8 @@ CommandAvailability AvailableCommands(const WindowView& v) {
   a.popup2Copy = v.paneHasSelection;
   a.popup2SelectAll = !v.paneEmpty;
   if (onMessage) {
-    a.popup2Decrypt = v.messagePaneNeedsDecryption;
-    a.popup2Reply = !a.popup2Decrypt && one;
+    a.popup2Decrypt = v.messagePaneWholeBlock;
+    a.popup2Reply = !v.messagePaneNeedsDecryption && one;
     a.popup2Delete = !v.messagePaneEmpty;
   }
   return a;

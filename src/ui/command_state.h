@@ -13,12 +13,16 @@ struct WindowView {
   int selected = 0;
   // Some selected row's cached lines still need decrypting.
   bool selectedNeedDecryption = false;
+  // Some selected row holds a whole PGP block: one cut short offers no
+  // decryption, and no reply either while its block is there.
+  bool selectedWholeBlock = false;
   bool listHasFocus = false;
   PaneName pane = PaneName::kStatus;  // the pane of the selected tab
   bool paneHasSelection = false;      // of that pane
   bool paneEmpty = true;              // of that pane
   bool messagePaneEmpty = true;
   bool messagePaneNeedsDecryption = false;  // of the Message pane's lines
+  bool messagePaneWholeBlock = false;       // of the Message pane's lines
   bool retrievalRunning = false;
   bool accountNone = true;  // the account box shows "none"
   bool secureMode = false;

@@ -42,8 +42,7 @@ class DecryptCli : public ::testing::Test {
   }
 
   test::CliResult Cli(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--data-dir", data_.path(), "--yes"});
-    return test::RunCli(args, input);
+    return test::RunCliYes(data_.path(), std::move(args), input);
   }
 
   const test::DecryptFixtures& fx_ = test::SharedDecryptFixtures();
@@ -146,8 +145,7 @@ class DecryptCliSenderLayer : public ::testing::Test {
   }
 
   test::CliResult Cli(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--data-dir", data_.path(), "--yes"});
-    return test::RunCli(args, input);
+    return test::RunCliYes(data_.path(), std::move(args), input);
   }
 
   const test::DecryptFixtures& fx_ = test::SharedDecryptFixtures();

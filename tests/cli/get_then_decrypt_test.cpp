@@ -18,9 +18,8 @@ TEST(GetThenDecrypt, AFetchedNymMessageDecryptsWithItsSubjectLine) {
   ASSERT_TRUE(fx.ok) << fx.log;
   test::TempDir data;
   data.write("gpg.conf", fx.Lines("home/gpg.conf").Text());
-  auto cli = [&](std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--data-dir", data.path(), "--yes"});
-    return test::RunCli(args, input);
+  auto cli = [&data](std::vector<std::string> args, const std::string& input = "") {
+    return test::RunCliYes(data.path(), std::move(args), input);
   };
 
   // An HSUB line for alice whose Encrypt-Key passwords open the two layers.

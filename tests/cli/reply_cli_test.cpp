@@ -21,9 +21,8 @@ TEST(ReplyCli, AFetchedAndDecryptedMessageIsAnsweredWithTheNymLine) {
   ASSERT_TRUE(fx.ok) << fx.log;
   test::TempDir data;
   data.write("gpg.conf", fx.Lines("home/gpg.conf").Text());
-  auto cli = [&](std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--data-dir", data.path(), "--yes"});
-    return test::RunCli(args, input);
+  auto cli = [&data](std::vector<std::string> args, const std::string& input = "") {
+    return test::RunCliYes(data.path(), std::move(args), input);
   };
 
   ASSERT_EQ(cli({"subject", "add", "--hsub", "--ekey", "--keyid", fx.alice}, "reply secret\nkp one,kp two\n").status,

@@ -26,4 +26,9 @@ CliResult RunCliIn(const std::string& data_dir, std::vector<std::string> args, c
   return RunCli(args, input);
 }
 
+CliResult RunCliYes(const std::string& data_dir, std::vector<std::string> args, const std::string& input) {
+  args.insert(args.begin(), "--yes");
+  return RunCliIn(data_dir, std::move(args), input);
+}
+
 }  // namespace fhr::test

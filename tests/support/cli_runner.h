@@ -15,5 +15,7 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "");
 // The same over the data directory `data_dir` ("--data-dir DIR" first).
 CliResult RunCliIn(const std::string& data_dir, std::vector<std::string> args, const std::string& input = "");
+// The same with "--yes": every question is answered yes.
+CliResult RunCliYes(const std::string& data_dir, std::vector<std::string> args, const std::string& input = "");
 
 }  // namespace fhr::test

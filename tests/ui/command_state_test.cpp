@@ -42,12 +42,22 @@ TEST(AvailableCommands, TableOfStates) {
     c.view.paneEmpty = c.view.messagePaneEmpty = false;
     c.view.paneHasSelection = true;
     c.view.selectedNeedDecryption = c.view.messagePaneNeedsDecryption = true;
+    c.view.selectedWholeBlock = c.view.messagePaneWholeBlock = true;
     c.view.retrievalRunning = true;
     c.want = {.decryptBtn = true, .copyBtn = true, .deleteBtn = true, .fewerHeaders = true, .editReply = true,
               .editCopy = true, .editSelectAll = true, .toolsDecrypt = true, .toolsDelete = true,
               .toolsOpen = true, .popup1Decrypt = true, .popup1Open = true, .popup1Delete = true,
               .popup1SelectAll = true, .popup2Decrypt = true, .popup2Copy = true, .popup2SelectAll = true,
               .popup2Delete = true};
+    cases.push_back(c);
+  }
+  {  // One message whose block was cut short: neither Decrypt nor Reply.
+    Case c{"one cut-off block", View(PaneName::kMessage, 3, 1), {}};
+    c.view.paneEmpty = c.view.messagePaneEmpty = false;
+    c.view.selectedNeedDecryption = c.view.messagePaneNeedsDecryption = true;
+    c.want = {.deleteBtn = true, .fewerHeaders = true, .getMail = true, .editReply = true, .editSelectAll = true,
+              .toolsDelete = true, .toolsOpen = true, .popup1Open = true, .popup1Delete = true,
+              .popup1SelectAll = true, .popup2SelectAll = true, .popup2Delete = true};
     cases.push_back(c);
   }
   {  // Two rows selected: the pane was cleared.

@@ -248,7 +248,8 @@ class TFHRMainWin : public QMainWindow {
   std::shared_ptr<StringList> EnsureCachedLines(std::size_t row);
   // Closes every message window, each keeping its size as it closes.
   void CloseMessageWindows();
-  bool AnySelectedNeedsDecryption() const;
+  // Whether `holds` is true of some selected row's cached lines.
+  bool AnySelected(bool (*holds)(const StringList&)) const;
   QList<int> SelectedRows() const;
   void OnRowsSelected();
   void ShowLines(const StringList& lines);

@@ -85,7 +85,7 @@ void TFHRMainWin::ShowDecryptedText(const std::string& stamp) {
   const std::shared_ptr<StringList> lines = CachedLines(static_cast<std::size_t>(row));
   if (!lines) return;
   if (StampOf(curmsgkey_) == stamp) ShowLines(*lines);
-  SetAvailable(decryptBtn_, NeedsDecryption(*lines));
+  SetAvailable(decryptBtn_, GPGIsPGPMessage(*lines));
   if (GPGHasVerification(*lines)) MarkRead(row);
   SetAvailable(copyMsgBtn_, !NeedsDecryption(*lines));
   listView_->viewport()->update();

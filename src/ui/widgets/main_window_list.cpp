@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "core/widgets/display_text.h"
 #include "articles/list_key.h"
+#include "gnupg/pgp_markers.h"
 #include "storage/fhrdb.h"
 #include "ui/header_filter.h"
 #include "ui/message_row.h"
@@ -83,10 +84,10 @@ QList<int> TFHRMainWin::SelectedRows() const {
   return rows;
 }
 
-bool TFHRMainWin::AnySelectedNeedsDecryption() const {
+bool TFHRMainWin::AnySelected(bool (*holds)(const StringList&)) const {
   for (int row : SelectedRows()) {
     const auto lines = CachedLines(static_cast<std::size_t>(row));
-    if (lines && NeedsDecryption(*lines)) return true;
+    if (lines && holds(*lines)) return true;
   }
   return false;
 }
@@ -126,7 +127,8 @@ void TFHRMainWin::OnRowsSelected() {
     // The pause handles events: the row may have gone meanwhile.
     if (row >= mail_.size() || mail_.ObjectAt(row) != lines) return;
     const bool needsDecryption = NeedsDecryption(*lines);
-    SetAvailable(decryptBtn_, needsDecryption);
+    // Decrypt only for a whole block; a cut-off block offers nothing.
+    SetAvailable(decryptBtn_, GPGIsPGPMessage(*lines));
     SetAvailable(copyMsgBtn_, !needsDecryption);
     if (!needsDecryption && !IsRead(mail_[row])) MarkRead(static_cast<int>(row));
     SelectPane(PaneName::kMessage);

@@ -13,6 +13,7 @@
 
 #include "core/widgets/name_box.h"
 #include "storage/fhrdb.h"
+#include "gnupg/pgp_markers.h"
 #include "ui/header_filter.h"
 #include "ui/widgets/main_window.h"
 
@@ -73,7 +74,8 @@ WindowView TFHRMainWin::CurrentView() const {
   WindowView v;
   v.rows = listView_->rowCount();
   v.selected = static_cast<int>(SelectedRows().size());
-  v.selectedNeedDecryption = AnySelectedNeedsDecryption();
+  v.selectedNeedDecryption = AnySelected(NeedsDecryption);
+  v.selectedWholeBlock = AnySelected(GPGIsPGPMessage);
   v.listHasFocus = listView_->hasFocus();
   v.pane = PaneShown(PaneName::kMessage) ? PaneName::kMessage
            : PaneShown(PaneName::kLog)   ? PaneName::kLog
@@ -82,7 +84,9 @@ WindowView TFHRMainWin::CurrentView() const {
   v.paneHasSelection = pane->textCursor().hasSelection();
   v.paneEmpty = pane->document()->isEmpty();
   v.messagePaneEmpty = message_->document()->isEmpty();
-  v.messagePaneNeedsDecryption = NeedsDecryption(PaneLines(message_));
+  const StringList paneLines = PaneLines(message_);
+  v.messagePaneNeedsDecryption = NeedsDecryption(paneLines);
+  v.messagePaneWholeBlock = GPGIsPGPMessage(paneLines);
   v.retrievalRunning = RetrievalRunning();
   v.accountNone = serverBox_->CurrentName() == "none";
   v.secureMode = db_ && db_->IsSecure();

@@ -64,7 +64,7 @@ void TFHRMainWin::MessageWindowDecrypted(const std::string& stamp, const std::sh
   const QList<int> selected = SelectedRows();
   if (selected.size() == 1 && selected.front() == row && StampOf(curmsgkey_) == stamp) {
     ShowLines(*lines);
-    SetAvailable(decryptBtn_, NeedsDecryption(*lines));
+    SetAvailable(decryptBtn_, GPGIsPGPMessage(*lines));
     SetAvailable(copyMsgBtn_, !NeedsDecryption(*lines));
   }
   if (GPGHasVerification(*lines)) MarkRead(row);

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -276,6 +277,11 @@ class MessageWindowTest : public QObject {
     QVERIFY(!window->findChild<QPushButton*>("CopyMsgBtn")->isEnabled());
     window->DecryptCommand();
     QCOMPARE(boxes.texts(), std::vector<std::string>({"Nothing to decrypt!"}));
+
+    // The main window's own Decrypt follows the same rule.
+    main.findChild<QTableView*>("ListView")->selectRow(RowOf(main, kSecretKey));
+    QTRY_VERIFY(main.findChild<QPlainTextEdit*>("Message")->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
+    QVERIFY(!main.findChild<QToolButton*>("DecryptBtn")->isEnabled());
   }
 
   // Windows open 25 pixels apart from the main window's corner, with the
