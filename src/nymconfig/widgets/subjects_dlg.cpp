@@ -68,8 +68,6 @@ TSubjectsDlg::TSubjectsDlg(SubjectEditorContext& context, const std::string& rec
   subjectLabel_ = Named<QLabel>("Label3", "&Subject (HSUB)");
   subjectLabel_->setBuddy(subject_);
   subjectKind_ = Named<QLabel>("Label1", "subject will be hashed");
-  // The dialog's size is fixed when it shows: room for the longer text.
-  subjectKind_->setMinimumWidth(subjectKind_->fontMetrics().horizontalAdvance("subject will be encrypted") + 4);
 
   encryptSub_ = Named<QCheckBox>("EncryptSub", "&Encrypt-Subject");
   encryptSubNote_ = Named<QLabel>("Label7", "Nymserver encrypts the subject using ESUB technology");
@@ -168,6 +166,13 @@ void TSubjectsDlg::Load(const std::string& record) {
 }
 
 void TSubjectsDlg::showEvent(QShowEvent* event) {
+  if (!shown_) {
+    // The dialog's size is fixed as it shows, in the font it has by then:
+    // room for the longer of the two texts beside the subject.
+    subjectKind_->setMinimumWidth(subjectKind_->fontMetrics().horizontalAdvance("subject will be encrypted") + 8);
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+  }
   PlacedDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
