@@ -100,6 +100,10 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     if (error) *error = NotRegularFileText(path, false);
     return false;
   }
+  // Read straight into room for the whole file: a large database then
+  // costs one buffer, not a chain of copies as the text grows (nor, for a
+  // secret caller, a spare capacity twice its size to wipe afterwards).
+  if (st.st_size > 0) bytes->reserve(static_cast<std::size_t>(st.st_size));
   char buffer[16384];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -4,6 +4,8 @@
 // acting on a modal dialog once it shows,
 // waiting for a started program to say something, and writing screenshots
 // for a human look.
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QDebug>
@@ -29,6 +31,13 @@ T* Find(const QObject* parent, const char* name) {
 template <typename T>
 T* Find(const QObject& parent, const char* name) {
   return Find<T>(&parent, name);
+}
+
+// The rows of a list view, and the text a cell shows (asking for it makes
+// the row as the screen would).
+inline int RowCount(const QAbstractItemView* list) { return list->model()->rowCount(); }
+inline QString CellText(const QAbstractItemView* list, int row, int column) {
+  return list->model()->index(row, column).data().toString();
 }
 
 // Replaces the text of the line edit `field` as a user would, by typing.

@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextCursor>
 #include <QCoreApplication>
 #include <QTimer>

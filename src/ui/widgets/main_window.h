@@ -28,13 +28,14 @@ class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
-class QTableWidget;
+class QTableView;
 class QTimer;
 class QToolButton;
 
 namespace fhr {
 
 class MessageCommands;
+class MessageListModel;
 class NameBox;
 class Settings;
 class RetrievalResults;
@@ -110,7 +111,7 @@ class TFHRMainWin : public QMainWindow {
 
   // The message list keys in row order; the object of a line is its
   // message's cached lines (a StringList) once the message was shown.
-  const StringList& mail() const { return mail_; }
+  const StringList& mail() const;
   const std::string& CurrentMessageKey() const { return curmsgkey_; }
   const std::string& AccountName() const { return account_; }
   const std::string& ProxyName() const { return proxy_; }
@@ -241,7 +242,6 @@ class TFHRMainWin : public QMainWindow {
   QPlainTextEdit* VisiblePane() const;
 
   // The message list (main_window_list.cpp).
-  void FillMessageRow(int row, const std::string& key, StringList& lines);
   std::shared_ptr<StringList> CachedLines(std::size_t row) const;
   // The row's cached lines, read from the store (without "Subject-No:")
   // when the row has none yet.
@@ -315,7 +315,6 @@ class TFHRMainWin : public QMainWindow {
   bool fillingPane_ = false;
   std::string placementFingerprint_;
 
-  StringList mail_;
   std::string curmsgkey_;
   std::string account_ = "none";
   std::string proxy_ = "none";
@@ -363,7 +362,8 @@ class TFHRMainWin : public QMainWindow {
   NameBox* proxyBox_ = nullptr;
   // List and panes.
   QSplitter* splitter_ = nullptr;
-  QTableWidget* listView_ = nullptr;
+  QTableView* listView_ = nullptr;
+  MessageListModel* listModel_ = nullptr;
   QTabBar* tabControl_ = nullptr;
   QCheckBox* fewerHeaders_ = nullptr;
   QStackedWidget* paneStack_ = nullptr;

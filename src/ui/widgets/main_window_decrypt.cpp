@@ -5,21 +5,21 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include "articles/list_key.h"
 #include "core/msgdialog.h"
-#include "core/widgets/display_text.h"
 #include "gnupg/pgp_markers.h"
 #include "ui/header_filter.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/message_list_model.h"
 #include "ui/widgets/message_commands.h"
 
 namespace fhr {
 
 bool TFHRMainWin::EnsureSelection() {
-  const int current = curmsgkey_.empty() ? -1 : mail_.IndexOf(curmsgkey_);
+  const int current = curmsgkey_.empty() ? -1 : mail().IndexOf(curmsgkey_);
   const SelectionPlan plan = fhr::EnsureSelection(static_cast<int>(SelectedRows().size()), current);
   if (plan.selectRow >= 0) listView_->selectRow(plan.selectRow);
   if (!plan.ok) QApplication::beep();
@@ -42,7 +42,7 @@ void TFHRMainWin::DecryptCommand() {
   // gpg's dialogs keep the event loop turning: rows may be added or
   // deleted meanwhile, so the message is found again by its stamp, and its
   // text is put back only while its row still holds the same lines.
-  const std::string key = mail_[row];
+  const std::string key = mail()[row];
   const std::string stamp = StampOf(key);
   const auto putBack = [this, &lines, &stamp](const StringList& text) {
     const int at = FindRowByStamp(stamp);
@@ -73,10 +73,7 @@ void TFHRMainWin::DecryptCommand() {
 void TFHRMainWin::ShowDecryptedHeaders(const std::string& stamp, const StoredDecryptOutcome& outcome) {
   const int row = FindRowByStamp(stamp);
   if (row < 0 || !outcome.nymLayerOpened) return;
-  QTableWidgetItem* subjectItem = listView_->item(row, 2);
-  subjectItem->setText(subjectItem->text() + ":  " + DisplayText(outcome.subject));
-  if (!outcome.sender.empty()) listView_->item(row, 1)->setText(DisplayText(outcome.sender));
-  listView_->viewport()->update();
+  listModel_->ShowDecryptedHeaders(row, outcome.subject, outcome.sender);
 }
 
 void TFHRMainWin::ShowDecryptedText(const std::string& stamp) {
@@ -98,10 +95,10 @@ void TFHRMainWin::KeepDecryptedMessage(const std::string& stamp) {
   const auto i = static_cast<std::size_t>(row);
   const std::shared_ptr<StringList> lines = CachedLines(i);
   if (!lines) return;
-  const std::string oldKey = mail_[i];
+  const std::string oldKey = mail()[i];
   const std::string newKey = commands_->KeepDecrypted(oldKey, *lines);
   if (newKey == oldKey) return;
-  mail_[i] = newKey;
+  listModel_->Rename(row, newKey);
   if (curmsgkey_ == oldKey) curmsgkey_ = newKey;
 }
 

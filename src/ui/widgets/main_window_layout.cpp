@@ -18,7 +18,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -34,6 +34,7 @@
 #include "storage/fhrdb.h"
 #include "ui/about_text.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/message_list_model.h"
 #include "ui/widgets/painted_icons.h"
 #include "ui/widgets/status_panels.h"
 #include "ui/widgets/tool_controls.h"
@@ -155,10 +156,14 @@ void TFHRMainWin::BuildToolBar() {
 }
 
 void TFHRMainWin::BuildPanes() {
-  listView_ = new QTableWidget(0, 4);
+  listModel_ = new MessageListModel(
+      [this](const std::string& key, StringList& lines) {
+        if (db_) db_->ReadMessage(key, lines);
+      },
+      this);
+  listView_ = new QTableView;
   listView_->setObjectName("ListView");
-  listView_->setHorizontalHeaderLabels({"Date", "From", "Subject", "Size"});
-  listView_->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  listView_->setModel(listModel_);
   listView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   listView_->horizontalHeader()->setHighlightSections(false);
   listView_->verticalHeader()->hide();
@@ -237,7 +242,7 @@ void TFHRMainWin::BuildPanes() {
   });
   connect(message_, &QPlainTextEdit::textChanged, this, &TFHRMainWin::OnMessagePaneChanged);
   // Open: a double click or the Enter key in the list.
-  connect(listView_, &QTableWidget::doubleClicked, this, &TFHRMainWin::OpenCommand);
+  connect(listView_, &QTableView::doubleClicked, this, &TFHRMainWin::OpenCommand);
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
     auto* enter = new QShortcut(QKeySequence(key), listView_);
     enter->setContext(Qt::WidgetShortcut);

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -21,10 +21,9 @@
 #include "gnupg/pgp_markers.h"
 #include "storage/fhrdb.h"
 #include "ui/header_filter.h"
-#include "ui/message_row.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/message_commands.h"
-#include "ui/widgets/painted_icons.h"
+#include "ui/widgets/message_list_model.h"
 #include "ui/widgets/status_panels.h"
 
 namespace fhr {
@@ -35,46 +34,27 @@ bool NewerFirst(const std::string& a, const std::string& b) { return b < a; }
 
 }  // namespace
 
+const StringList& TFHRMainWin::mail() const { return listModel_->keys(); }
+
 void TFHRMainWin::LoadMessageList() {
-  listView_->setUpdatesEnabled(false);
-  listView_->clearContents();
-  listView_->setRowCount(0);
-  mail_.Clear();
   StringList keys;
   if (db_) db_->ListInbox(keys);
   std::vector<std::string> sorted = keys.lines();
   std::sort(sorted.begin(), sorted.end(), NewerFirst);
-  listView_->setRowCount(static_cast<int>(sorted.size()));
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    mail_.Add(sorted[i]);
-    StringList lines;
-    db_->ReadMessage(sorted[i], lines);
-    FillMessageRow(static_cast<int>(i), sorted[i], lines);
-  }
-  listView_->setUpdatesEnabled(true);
-  ShowMessageCount(static_cast<int>(sorted.size()));
-}
-
-void TFHRMainWin::FillMessageRow(int row, const std::string& key, StringList& lines) {
-  const MessageRow content = MakeMessageRow(key, lines);
-  auto* date = new QTableWidgetItem(content.read ? ReadIcon() : UnreadIcon(), DisplayText(content.date));
-  auto* size = new QTableWidgetItem(DisplayText(content.size));
-  size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  listView_->setItem(row, 0, date);
-  listView_->setItem(row, 1, new QTableWidgetItem(DisplayText(content.from)));
-  listView_->setItem(row, 2, new QTableWidgetItem(DisplayText(content.subject)));
-  listView_->setItem(row, 3, size);
+  // The rows read their messages when they are first shown.
+  listModel_->Reset(std::move(sorted));
+  ShowMessageCount(static_cast<int>(mail().size()));
 }
 
 int TFHRMainWin::FindRowByStamp(const std::string& stamp) const {
-  for (std::size_t i = 0; i < mail_.size(); ++i) {
-    if (mail_[i].compare(0, stamp.size(), stamp) == 0) return static_cast<int>(i);
+  for (std::size_t i = 0; i < mail().size(); ++i) {
+    if (mail()[i].compare(0, stamp.size(), stamp) == 0) return static_cast<int>(i);
   }
   return -1;
 }
 
 std::shared_ptr<StringList> TFHRMainWin::CachedLines(std::size_t row) const {
-  return std::static_pointer_cast<StringList>(mail_.ObjectAt(row));
+  return std::static_pointer_cast<StringList>(mail().ObjectAt(row));
 }
 
 QList<int> TFHRMainWin::SelectedRows() const {
@@ -115,22 +95,22 @@ void TFHRMainWin::OnRowsSelected() {
   SetAvailable(deleteBtn_, !rows.isEmpty());
   if (rows.size() == 1) {
     const auto row = static_cast<std::size_t>(rows.front());
-    if (HasPane(PaneName::kMessage) && mail_[row] == curmsgkey_) {
+    if (HasPane(PaneName::kMessage) && mail()[row] == curmsgkey_) {
       SelectPane(PaneName::kMessage);
       return;
     }
     if (!HasPane(PaneName::kMessage)) tabControl_->addTab("Message");
-    curmsgkey_ = mail_[row];
+    curmsgkey_ = mail()[row];
     const std::shared_ptr<StringList> lines = EnsureCachedLines(row);
     ShowLines(*lines);
     WaitProcessing(50);
     // The pause handles events: the row may have gone meanwhile.
-    if (row >= mail_.size() || mail_.ObjectAt(row) != lines) return;
+    if (row >= mail().size() || mail().ObjectAt(row) != lines) return;
     const bool needsDecryption = NeedsDecryption(*lines);
     // Decrypt only for a whole block; a cut-off block offers nothing.
     SetAvailable(decryptBtn_, GPGIsPGPMessage(*lines));
     SetAvailable(copyMsgBtn_, !needsDecryption);
-    if (!needsDecryption && !IsRead(mail_[row])) MarkRead(static_cast<int>(row));
+    if (!needsDecryption && !IsRead(mail()[row])) MarkRead(static_cast<int>(row));
     SelectPane(PaneName::kMessage);
   } else if (rows.size() > 1) {
     if (HasPane(PaneName::kMessage)) {
@@ -146,12 +126,11 @@ void TFHRMainWin::OnRowsSelected() {
 
 void TFHRMainWin::MarkRead(int row) {
   const auto i = static_cast<std::size_t>(row);
-  const std::string oldKey = mail_[i];
+  const std::string oldKey = mail()[i];
   const std::string newKey = WithReadFlag(oldKey, true);
   if (newKey == oldKey || !db_->RenameMessage(oldKey, newKey)) return;
-  mail_[i] = newKey;
+  listModel_->Rename(row, newKey);
   if (curmsgkey_ == oldKey) curmsgkey_ = newKey;
-  listView_->item(row, 0)->setIcon(ReadIcon());
 }
 
 void TFHRMainWin::SetFewerHeaders(bool on) {
@@ -159,7 +138,7 @@ void TFHRMainWin::SetFewerHeaders(bool on) {
     fewerHeaders_->setChecked(on);  // comes back here through toggled
     return;
   }
-  const int row = mail_.IndexOf(curmsgkey_);
+  const int row = mail().IndexOf(curmsgkey_);
   if (HasPane(PaneName::kMessage) && !curmsgkey_.empty() && row >= 0) {
     if (const auto lines = CachedLines(static_cast<std::size_t>(row))) {
       ShowLines(*lines);
@@ -208,7 +187,7 @@ void TFHRMainWin::OnMessagePaneChanged() {
 
 void TFHRMainWin::DeleteCommand(bool fromContextMenu) {
   switch (commands_->ConfirmDelete(fromContextMenu ? DeleteEntry::kContextMenu : DeleteEntry::kCommand,
-                                   listView_->rowCount(), static_cast<int>(SelectedRows().size()))) {
+                                   static_cast<int>(mail().size()), static_cast<int>(SelectedRows().size()))) {
     case DeleteChoice::kNothing:
       return;
     case DeleteChoice::kAll:
@@ -231,7 +210,7 @@ void TFHRMainWin::DeleteSelected() {
                                         QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     // A message the store could not delete keeps its row, so the list
     // never hides a message that is still stored.
-    if (commands_->DeleteStored(mail_[static_cast<std::size_t>(row)])) RemoveMessageRow(row);
+    if (commands_->DeleteStored(mail()[static_cast<std::size_t>(row)])) RemoveMessageRow(row);
   }
   SetAvailable(decryptBtn_, false);
   SetAvailable(copyMsgBtn_, false);
@@ -242,9 +221,8 @@ void TFHRMainWin::DeleteSelected() {
 void TFHRMainWin::RemoveMessageRow(int row) {
   // The cached lines go with the row; a window still showing them holds
   // its own share and keeps them alive.
-  mail_.Delete(static_cast<std::size_t>(row));
-  listView_->removeRow(row);
-  ShowMessageCount(listView_->rowCount());
+  listModel_->RemoveRow(row);
+  ShowMessageCount(static_cast<int>(mail().size()));
   needsPacking_ = true;
 }
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include "core/dont_show_again.h"
@@ -26,6 +26,7 @@
 #include "storage/fhrdb.h"
 #include "nntp/name_boxes.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/message_list_model.h"
 #include "ui/widgets/painted_icons.h"
 #include "ui/widgets/retrieval_runner.h"
 #include "ui/widgets/status_panels.h"
@@ -199,7 +200,7 @@ void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
                  [&](const worker::StatusText& status) { ShowStatusText(status.text); },
                  [&](const worker::NewArticle&) {
                    if (!key.empty()) AddNewMessageRow(key);
-                   ShowMessageCount(listView_->rowCount());
+                   ShowMessageCount(static_cast<int>(mail().size()));
                    if (inTray_ && !key.empty()) {
                      ++newMailCount_;
                      SetTrayIcon(1, QString::fromStdString(NewMailTip(newMailCount_)));
@@ -252,20 +253,14 @@ void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
 }
 
 void TFHRMainWin::AddNewMessageRow(const std::string& key) {
-  StringList lines;
-  db_->ReadMessage(key, lines);
-  listView_->setUpdatesEnabled(false);
-  mail_.Insert(0, key);
-  listView_->insertRow(0);
-  FillMessageRow(0, key, lines);
+  listModel_->InsertAtTop(key);
   listView_->scrollToTop();
-  listView_->setUpdatesEnabled(true);
 }
 
 void TFHRMainWin::OnRunFinished() {
   SetItalic(getBtn_, true);
   getBtn_->setText(kGetCaption);
-  ShowMessageCount(listView_->rowCount());
+  ShowMessageCount(static_cast<int>(mail().size()));
   subjects_->blockSignals(true);
   subjects_->setChecked(false);
   subjects_->blockSignals(false);

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include "core/widgets/name_box.h"
@@ -72,7 +72,7 @@ QPlainTextEdit* TFHRMainWin::VisiblePane() const {
 
 WindowView TFHRMainWin::CurrentView() const {
   WindowView v;
-  v.rows = listView_->rowCount();
+  v.rows = static_cast<int>(mail().size());
   v.selected = static_cast<int>(SelectedRows().size());
   v.selectedNeedDecryption = AnySelected(NeedsDecryption);
   v.selectedWholeBlock = AnySelected(GPGIsPGPMessage);

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include "articles/list_key.h"
@@ -13,6 +13,7 @@
 #include "storage/fhrdb.h"
 #include "ui/header_filter.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/message_list_model.h"
 #include "ui/widgets/message_commands.h"
 #include "ui/widgets/message_window.h"
 
@@ -22,9 +23,9 @@ std::shared_ptr<StringList> TFHRMainWin::EnsureCachedLines(std::size_t row) {
   std::shared_ptr<StringList> lines = CachedLines(row);
   if (lines) return lines;
   lines = std::make_shared<StringList>();
-  db_->ReadMessage(mail_[row], *lines);
+  db_->ReadMessage(mail()[row], *lines);
   TMsgManager(*lines).DeleteHeader(kSubjectNoHeader);
-  mail_.SetObject(row, lines);
+  listModel_->SetCachedLines(static_cast<int>(row), lines);
   return lines;
 }
 
@@ -35,15 +36,15 @@ void TFHRMainWin::OpenCommand() {
 }
 
 TMsgWin* TFHRMainWin::OpenMessageWindow(int row) {
-  if (row < 0 || static_cast<std::size_t>(row) >= mail_.size()) return nullptr;
+  if (row < 0 || static_cast<std::size_t>(row) >= mail().size()) return nullptr;
   const auto i = static_cast<std::size_t>(row);
   // curmsgkey_ stays the key of the message the Message pane shows: the
   // window is not the pane.
   // A row never shown (the Enter key after Select all) is read as showing
   // it would read it.
   const std::shared_ptr<StringList> lines = EnsureCachedLines(i);
-  if (!NeedsDecryption(*lines) && !IsRead(mail_[i])) MarkRead(row);
-  auto* window = new TMsgWin(*this, mail_[i], lines);
+  if (!NeedsDecryption(*lines) && !IsRead(mail()[i])) MarkRead(row);
+  auto* window = new TMsgWin(*this, mail()[i], lines);
   msgWins_.removeAll(nullptr);
   msgWins_ << window;
   window->show();
@@ -75,7 +76,7 @@ void TFHRMainWin::MessageWindowDecrypted(const std::string& stamp, const std::sh
 TFHRMainWin::WindowDelete TFHRMainWin::DeleteForMessageWindow(const std::string& stamp) {
   const int row = FindRowByStamp(stamp);
   if (row < 0) return WindowDelete::kGone;
-  const std::string key = mail_[static_cast<std::size_t>(row)];
+  const std::string key = mail()[static_cast<std::size_t>(row)];
   if (!commands_->DeleteStored(key)) return WindowDelete::kKept;
   const bool shown = StampOf(curmsgkey_) == stamp;
   RemoveMessageRow(row);

@@ -24,7 +24,7 @@ void TFHRMainWin::ReplyCommand() {
   // The event loop turns while the reply waits for gpg, the user or the
   // companion: the reply works on the message as it is now, whatever
   // happens to its row meanwhile.
-  const std::string key = mail_[static_cast<std::size_t>(row)];
+  const std::string key = mail()[static_cast<std::size_t>(row)];
   StringList lines = *cached;
 
   const QString caption = windowTitle();

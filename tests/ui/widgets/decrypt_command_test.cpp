@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -68,7 +68,7 @@ class DecryptCommandTest : public QObject {
     QVERIFY(!window.StartAborted());
     window.resize(1024, 700);
     window.show();
-    auto* list = window.findChild<QTableWidget*>("ListView");
+    auto* list = window.findChild<QTableView*>("ListView");
     auto* decrypt = window.findChild<QToolButton*>("DecryptBtn");
     auto* message = window.findChild<QPlainTextEdit*>("Message");
     list->selectRow(0);
@@ -110,7 +110,7 @@ class DecryptCommandTest : public QObject {
     TFHRMainWin window(paths);
     QVERIFY(!window.StartAborted());
     window.show();
-    auto* list = window.findChild<QTableWidget*>("ListView");
+    auto* list = window.findChild<QTableView*>("ListView");
     auto* decrypt = window.findChild<QToolButton*>("DecryptBtn");
     auto* message = window.findChild<QPlainTextEdit*>("Message");
     list->selectRow(0);
@@ -125,8 +125,8 @@ class DecryptCommandTest : public QObject {
     QVERIFY2(message->toPlainText().contains("Secret body for alice."), qPrintable(message->toPlainText()));
     QVERIFY(!message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
     QVERIFY(!decrypt->isEnabled());
-    QCOMPARE(list->item(0, 1)->text(), QString("sender@example.org"));
-    QVERIFY(list->item(0, 2)->text().endsWith(":  layered"));
+    QCOMPARE(test::CellText(list, 0, 1), QString("sender@example.org"));
+    QVERIFY(test::CellText(list, 0, 2).endsWith(":  layered"));
   }
 
   // A close request while the passphrase dialog waited used to save and
@@ -158,7 +158,7 @@ class DecryptCommandTest : public QObject {
     QVERIFY(!window.StartAborted());
     if (fromSignal) window.ReplaceTrayHost(std::make_unique<AvailableTray>());
     window.show();
-    auto* list = window.findChild<QTableWidget*>("ListView");
+    auto* list = window.findChild<QTableView*>("ListView");
     auto* decrypt = window.findChild<QToolButton*>("DecryptBtn");
     list->selectRow(0);
     QTRY_VERIFY(decrypt->isEnabled());

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -95,8 +95,8 @@ class FirstSubjectLineTest : public QObject {
                                 "You don't have any DIZ subject lines defined!   \nI'll open the dialog for you."});
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), 60000);
 
-    auto* list = Find<QTableWidget>(&window, "ListView");
-    QCOMPARE(list->rowCount(), 1);
+    auto* list = Find<QTableView>(&window, "ListView");
+    QCOMPARE(test::RowCount(list), 1);
     const ListKeyFields fields = ParseListKey(window.mail()[0]);
     QCOMPARE(fields.subno, std::string("2000"));
     QCOMPARE(fields.nym, std::string("alice <alice@nym.example>"));

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -150,14 +150,14 @@ class MailCommandsTest : public QObject {
     QCOMPARE(window.TrayIconIndex(), 0);
 
     auto* getBtn = Find<QPushButton>(window, "GetBtn");
-    auto* list = Find<QTableWidget>(window, "ListView");
+    auto* list = Find<QTableView>(window, "ListView");
     getBtn->click();
     QVERIFY(window.RetrievalRunning());
     QCOMPARE(getBtn->text(), QString(" Cancel  "));
     QVERIFY(!Find<QWidget>(window, "ServerBox")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
 
-    QCOMPARE(list->rowCount(), 2);
+    QCOMPARE(test::RowCount(list), 2);
     QCOMPARE(window.mail().size(), 2u);
     for (const std::string& key : window.mail()) {
       const ListKeyFields fields = ParseListKey(key);
@@ -195,7 +195,7 @@ class MailCommandsTest : public QObject {
     QVERIFY(!subjects->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
     QVERIFY(Find<QPlainTextEdit>(window, "Status")->toPlainText().contains("1 waiting message"));
-    QCOMPARE(list->rowCount(), 2);
+    QCOMPARE(test::RowCount(list), 2);
     QVERIFY(!subjects->isChecked());
     QVERIFY(subjects->isEnabled());
     QCOMPARE(getBtn->text(), QString(" Get Mail  "));
@@ -214,7 +214,7 @@ class MailCommandsTest : public QObject {
     QCOMPARE(window.CurrentPass(), pass);
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
     QCOMPARE(LastArticle(window), std::to_string(26));
-    QCOMPARE(list->rowCount(), 2);
+    QCOMPARE(test::RowCount(list), 2);
   }
 
   // Secure mode with a deletion pending: the save a pass asks for used to
@@ -238,22 +238,22 @@ class MailCommandsTest : public QObject {
       QVERIFY(window.database()->IsSecure());
       window.show();
       auto* getBtn = Find<QPushButton>(window, "GetBtn");
-      auto* list = Find<QTableWidget>(window, "ListView");
+      auto* list = Find<QTableView>(window, "ListView");
       getBtn->click();
       QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
-      QCOMPARE(list->rowCount(), 2);
+      QCOMPARE(test::RowCount(list), 2);
 
       list->selectRow(0);
       boxes.Answer(kMrOk);
       Find<QToolButton>(window, "DeleteBtn")->click();
-      QCOMPARE(list->rowCount(), 1);
+      QCOMPARE(test::RowCount(list), 1);
 
       test::NewsTraffic more(group);
       more.AddNymMessage(test::TagForm::kEsubBlowfish, "desk nym", "desk pass", {"after the delete"});
       QVERIFY(more.Post());
       getBtn->click();
       QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
-      QCOMPARE(list->rowCount(), 2);
+      QCOMPARE(test::RowCount(list), 2);
       QCOMPARE(boxes.texts().size(), 1u);  // the delete's question, nothing else
       StringList log;
       QVERIFY(window.database()->ReadLog(log));
@@ -379,7 +379,7 @@ class MailCommandsTest : public QObject {
     getBtn->click();
     QVERIFY(window.CurrentPass() > first);
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
-    QCOMPARE(Find<QTableWidget>(window, "ListView")->rowCount(), 1);
+    QCOMPARE(test::RowCount(Find<QTableView>(window, "ListView")), 1);
     QCOMPARE(LastArticle(window), std::to_string(301));
 
     // Closing during a pass: asked, then closed at once.

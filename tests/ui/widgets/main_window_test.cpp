@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -66,7 +66,7 @@ using test::Find;
 
 QAction* Action(const QWidget& window, const char* name) { return Find<QAction>(window, name); }
 
-void SelectRows(QTableWidget* list, std::initializer_list<int> rows) {
+void SelectRows(QTableView* list, std::initializer_list<int> rows) {
   list->clearSelection();
   for (int row : rows) {
     list->selectionModel()->select(list->model()->index(row, 0),
@@ -87,7 +87,7 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!window.StartAborted());
     QCOMPARE(window.windowTitle(), QString("Fernhill DIZ Mail  0.9d11  alt.anonymous.messages"));
-    QCOMPARE(Find<QTableWidget>(window, "ListView")->rowCount(), 0);
+    QCOMPARE(test::RowCount(Find<QTableView>(window, "ListView")), 0);
     QCOMPARE(Find<StatusPanels>(window, "StatusBar")->PanelText(2), QString(" 0 messages "));
     auto* tabs = Find<QTabBar>(window, "TabControl");
     QCOMPARE(tabs->count(), 1);
@@ -111,18 +111,18 @@ class MainWindowTest : public QObject {
     FillDatabase(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
-    auto* list = Find<QTableWidget>(window, "ListView");
-    QCOMPARE(list->rowCount(), 3);
+    auto* list = Find<QTableView>(window, "ListView");
+    QCOMPARE(test::RowCount(list), 3);
     QCOMPARE(window.mail()[0], kEncryptedKey);
     QCOMPARE(window.mail()[1], kClearKey);
     QCOMPARE(window.mail()[2], kOldKey);
-    QCOMPARE(list->item(1, 0)->text(), QString("2017-03-05 14:22"));
-    QCOMPARE(list->item(1, 1)->text(), QString("alice@example"));
-    QCOMPARE(list->item(1, 2)->text(), QString("Line A:  hello"));
-    QCOMPARE(list->item(1, 3)->text(), QString("2 KB"));
-    QCOMPARE(list->item(0, 2)->text(), QString("Line B"));
-    QCOMPARE(list->item(0, 3)->text(), QString("1,000 KB"));
-    QCOMPARE(list->horizontalHeaderItem(3)->text(), QString("Size"));
+    QCOMPARE(test::CellText(list, 1, 0), QString("2017-03-05 14:22"));
+    QCOMPARE(test::CellText(list, 1, 1), QString("alice@example"));
+    QCOMPARE(test::CellText(list, 1, 2), QString("Line A:  hello"));
+    QCOMPARE(test::CellText(list, 1, 3), QString("2 KB"));
+    QCOMPARE(test::CellText(list, 0, 2), QString("Line B"));
+    QCOMPARE(test::CellText(list, 0, 3), QString("1,000 KB"));
+    QCOMPARE(list->model()->headerData(3, Qt::Horizontal).toString(), QString("Size"));
     QCOMPARE(Find<StatusPanels>(window, "StatusBar")->PanelText(2), QString(" 3 messages "));
     QCOMPARE(Find<QPlainTextEdit>(window, "Status")->toPlainText(), QString("last run: 3 articles"));
     QCOMPARE(Find<NameBox>(window, "ProxyBox")->count(), 2);
@@ -154,7 +154,7 @@ class MainWindowTest : public QObject {
     FillDatabase(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
-    auto* list = Find<QTableWidget>(window, "ListView");
+    auto* list = Find<QTableView>(window, "ListView");
     auto* message = Find<QPlainTextEdit>(window, "Message");
     SelectRows(list, {1});
     QCOMPARE(message->toPlainText(), QString("From: alice@example\nDate: today\n\nclear body"));
@@ -216,7 +216,7 @@ class MainWindowTest : public QObject {
     FillDatabase(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
-    auto* list = Find<QTableWidget>(window, "ListView");
+    auto* list = Find<QTableView>(window, "ListView");
     if (state == 0) Find<QPlainTextEdit>(window, "Status")->clear();
     if (state == 1) SelectRows(list, {1});
     if (state == 2) SelectRows(list, {0, 1});
@@ -348,16 +348,16 @@ class MainWindowTest : public QObject {
     FillDatabase(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
-    auto* list = Find<QTableWidget>(window, "ListView");
+    auto* list = Find<QTableView>(window, "ListView");
     SelectRows(list, {0, 2});
     boxes.Answer(kMrCancel);
     Find<QToolButton>(window, "DeleteBtn")->click();
-    QCOMPARE(list->rowCount(), 3);
+    QCOMPARE(test::RowCount(list), 3);
     boxes.Answer(kMrOk);
     Find<QToolButton>(window, "DeleteBtn")->click();
     QCOMPARE(boxes.texts(), (std::vector<std::string>{"Delete the currently selected messages. Are you sure?",
                                                       "Delete the currently selected messages. Are you sure?"}));
-    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(test::RowCount(list), 1);
     QCOMPARE(window.mail().size(), std::size_t{1});
     QCOMPARE(window.mail()[0], kClearKey);
     StringList keys;

@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QtTest>
 
@@ -94,7 +94,7 @@ class MainWindowViewTest : public QObject {
     TFHRMainWin window(PathsIn(dir));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* list = Find<QTableWidget>(window, "ListView");
+    auto* list = Find<QTableView>(window, "ListView");
     QHeaderView* columns = list->horizontalHeader();
     const int end = columns->sectionPosition(3) + columns->sectionSize(3);
     QVERIFY2(end <= list->viewport()->width(),

@@ -12,9 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
 #include <QTableView>
-#include <QTableWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -64,7 +63,7 @@ class MessageWindowTest : public QObject {
     TFHRMainWin main(paths);
     QVERIFY(!main.StartAborted());
     main.show();
-    auto* list = main.findChild<QTableWidget*>("ListView");
+    auto* list = main.findChild<QTableView*>("ListView");
     list->selectRow(0);
     main.findChild<QAction*>("Popup1OpenItem")->trigger();
     QCOMPARE(main.MessageWindows().size(), 1);
@@ -91,7 +90,7 @@ class MessageWindowTest : public QObject {
     TFHRMainWin main(paths);
     QVERIFY(!main.StartAborted());
     main.show();
-    auto* list = main.findChild<QTableWidget*>("ListView");
+    auto* list = main.findChild<QTableView*>("ListView");
     auto* message = main.findChild<QPlainTextEdit*>("Message");
     list->selectRow(0);
     QTRY_VERIFY(message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
@@ -116,7 +115,7 @@ class MessageWindowTest : public QObject {
 
     // The list's row: decrypted subject, read, stored back decrypted.
     QVERIFY2(message->toPlainText().contains("Secret body for alice."), qPrintable(message->toPlainText()));
-    QVERIFY2(list->item(0, 2)->text().endsWith(":  hello alice"), qPrintable(list->item(0, 2)->text()));
+    QVERIFY2(test::CellText(list, 0, 2).endsWith(":  hello alice"), qPrintable(test::CellText(list, 0, 2)));
     const std::string stored = main.mail()[0];
     QVERIFY(IsRead(stored));
     StringList text;
@@ -164,7 +163,7 @@ class MessageWindowTest : public QObject {
     TFHRMainWin main(paths);
     QVERIFY(!main.StartAborted());
     main.show();
-    auto* list = main.findChild<QTableWidget*>("ListView");
+    auto* list = main.findChild<QTableView*>("ListView");
     auto* message = main.findChild<QPlainTextEdit*>("Message");
     const int plainRow = RowOf(main, kPlainKey);
     const int secretRow = RowOf(main, kSecretKey);
@@ -177,11 +176,11 @@ class MessageWindowTest : public QObject {
     first->findChild<QToolButton*>("DeleteBtn")->click();
     QCOMPARE(boxes.texts().back(), std::string("Delete this message?"));
     QVERIFY(first);
-    QCOMPARE(list->rowCount(), 2);
+    QCOMPARE(test::RowCount(list), 2);
     boxes.Answer(kMrOk);
     first->findChild<QToolButton*>("DeleteBtn")->click();
     QTRY_VERIFY(!first);
-    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(test::RowCount(list), 1);
     QCOMPARE(RowOf(main, kPlainKey), -1);
     QVERIFY(!message->toPlainText().isEmpty());
 
@@ -190,7 +189,7 @@ class MessageWindowTest : public QObject {
     boxes.Answer(kMrOk);
     second->findChild<QToolButton*>("DeleteBtn")->click();
     QTRY_VERIFY(!second);
-    QCOMPARE(list->rowCount(), 0);
+    QCOMPARE(test::RowCount(list), 0);
     QVERIFY(message->toPlainText().isEmpty());
     StringList keys;
     main.database()->ListInbox(keys);
@@ -209,7 +208,7 @@ class MessageWindowTest : public QObject {
     TFHRMainWin main(paths);
     QVERIFY(!main.StartAborted());
     main.show();
-    auto* list = main.findChild<QTableWidget*>("ListView");
+    auto* list = main.findChild<QTableView*>("ListView");
     bool asked = false;
     test::AnswerPassphrase("alice pass", &asked, [&main, &boxes, list] {
       list->selectRow(0);
@@ -219,7 +218,7 @@ class MessageWindowTest : public QObject {
     QPointer<TMsgWin> window = main.OpenMessageWindow(0);
     QTRY_VERIFY(asked);
     QTRY_VERIFY(!window->Decrypting());
-    QCOMPARE(list->rowCount(), 0);
+    QCOMPARE(test::RowCount(list), 0);
     QVERIFY2(Viewer(window).contains("Secret body for alice."), qPrintable(Viewer(window)));
     StringList keys;
     main.database()->ListInbox(keys);
@@ -354,7 +353,7 @@ class MessageWindowTest : public QObject {
     main.show();
     QPointer<TMsgWin> window = main.OpenMessageWindow(RowOf(main, kPlainKey));
     QVERIFY(window);
-    main.findChild<QTableWidget*>("ListView")->selectRow(RowOf(main, kSecretKey));
+    main.findChild<QTableView*>("ListView")->selectRow(RowOf(main, kSecretKey));
     QGuiApplication::clipboard()->setText("before");
     const QString caption = window->windowTitle();
     auto* reply = window->findChild<QPushButton*>("CopyMsgBtn");
@@ -378,7 +377,7 @@ class MessageWindowTest : public QObject {
     TFHRMainWin main(paths);
     QVERIFY(!main.StartAborted());
     main.show();
-    auto* list = main.findChild<QTableWidget*>("ListView");
+    auto* list = main.findChild<QTableView*>("ListView");
     auto* message = main.findChild<QPlainTextEdit*>("Message");
     list->selectRow(0);
     QTRY_VERIFY(message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));

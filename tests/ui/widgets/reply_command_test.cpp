@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -183,7 +183,7 @@ class ReplyCommandTest : public QObject {
 
  private:
   QPushButton* ShowMessage(TFHRMainWin& window) {
-    auto* list = window.findChild<QTableWidget*>("ListView");
+    auto* list = window.findChild<QTableView*>("ListView");
     list->selectRow(0);
     auto* reply = window.findChild<QPushButton*>("CopyMsgBtn");
     [&] { QTRY_VERIFY(reply->isEnabled()); }();
