@@ -1,9 +1,10 @@
-// The help window: every Help button opens its own page in the one help
-// window, which stays usable above a modal dialog and outlives it; links
-// move between pages, Back and Contents work, an outside link goes to the
-// browser only when followed and nothing outside the help folder is read; a
-// missing page or folder is reported with its message. Pictures of the
-// getting-started page for a human look.
+// The help window: every Help button and Help > Topics opens its own page
+// in the one help window, which stays usable above a modal dialog and
+// outlives it; links move between pages, Back and Contents work, an outside
+// link goes to the browser only when followed and nothing outside the help
+// folder is read; a missing page or folder is reported with its message.
+// Pictures of the getting-started page for a human look.
+#include <QAction>
 #include <QDesktopServices>
 #include <QScrollBar>
 #include <QPushButton>
@@ -34,6 +35,7 @@
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
+#include "ui/widgets/main_window.h"
 #include "ui/widgets/options_dlg.h"
 
 namespace fhr {
@@ -143,6 +145,24 @@ class HelpWindowTest : public QObject {
     QVERIFY(window->isVisible());
     QCOMPARE(window->PageName(), page);
     QVERIFY(!window->Browser()->document()->toPlainText().isEmpty());
+  }
+
+  void helpTopicsOpensTheContents() {
+    test::TempDir dir;
+    ResolvedPaths paths;
+    paths.appDir = std::string(FHR_BIN_DIR) + "/";
+    paths.dataDir = dir.path() + "/";
+    paths.gnupgHome = dir.path();
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin main(paths);
+    QVERIFY(!main.StartAborted());
+    main.show();
+    auto* topics = Find<QAction>(main, "HelpTopicsItem");
+    QVERIFY(topics->isEnabled());
+    topics->trigger();
+    QVERIFY(HelpWindow::Current() != nullptr);
+    QCOMPARE(HelpWindow::Current()->PageName(), QString("index.htm"));
+    QVERIFY(boxes.texts().empty());
   }
 
   // Asked from a modal dialog, the window belongs to it so that it can be
