@@ -218,6 +218,9 @@ class HelpWindowTest : public QObject {
     QVERIFY(view->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile("/etc/hostname")).isNull());
     QVERIFY(view->loadResource(QTextDocument::ImageResource, QUrl("../fhr")).isNull());
     QVERIFY(!view->loadResource(QTextDocument::StyleSheetResource, QUrl("help.css")).isNull());
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
   }
 
   void aMissingPageOrFolderIsReported() {
