@@ -40,6 +40,8 @@ if(TARGET fhr)
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
   install(FILES ${PROJECT_SOURCE_DIR}/docs/man/fhr.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The help pages beside the program, where its help window looks for them.
+  install(FILES ${FHR_HELP_PAGES} DESTINATION ${FHR_INSTALL_PROGRAM_DIR}/help)
 endif()
 
 install(FILES ${FHR_MAN_DIR}/fhr-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

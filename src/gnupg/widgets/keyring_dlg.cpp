@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/settings.h"
 #include "core/widgets/display_text.h"
+#include "core/widgets/help_window.h"
 #include "core/widgets/settings_widgets.h"
 #include "gnupg/gpg_conf.h"
 
@@ -71,7 +73,7 @@ TKeyringDlg::TKeyringDlg(const ResolvedPaths& paths, Settings& settings, QWidget
   auto* helpBtn = new QPushButton("Help");
   helpBtn->setObjectName("HelpBtn");
   helpBtn->setAutoDefault(false);
-  helpBtn->setEnabled(false);  // the help pages come with the help window
+  connect(helpBtn, &QPushButton::clicked, this, [this] { ShowHelp(this, help_topic::kKeyrings); });
 
   auto* grid = new QGridLayout;
   grid->addWidget(label1, 0, 0, 1, 2);

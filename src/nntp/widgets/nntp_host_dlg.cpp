@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/widgets/display_text.h"
 #include "nntp/news_account.h"
@@ -67,7 +68,7 @@ TNNTPHostDlg::TNNTPHostDlg(StringList& record, std::vector<std::string> otherNam
   auto* column = new QVBoxLayout(this);
   column->addLayout(form);
   column->addSpacing(8);
-  column->addLayout(ButtonRow(proxyBtn));
+  column->addLayout(ButtonRow(proxyBtn, help_topic::kNewsAccount));
 
   connect(server_, &QLineEdit::editingFinished, this, [this] {
     if (key_->text().isEmpty()) key_->setText(server_->text());

@@ -1,5 +1,6 @@
 #include "nntp/widgets/nntp_man_dlg.h"
 
+#include "core/help_topics.h"
 #include "nntp/news_account.h"
 #include "nntp/widgets/nntp_host_dlg.h"
 
@@ -9,7 +10,8 @@ namespace {
 const RecordManagerLook kAccountManagerLook = {
     .objectName = "NNTPManDlg", .caption = " USENET News Account Manager", .placement = "nntpmandlg",
     .columns = {{"Name", "key", 150}, {"Server", "host", 200}, {"User ID", "userid", 0}},
-    .boxName = "HostBox", .boxLabel = "&Active account", .boxWidth = 160};
+    .boxName = "HostBox", .boxLabel = "&Active account", .boxWidth = 160,
+    .helpTopic = help_topic::kNewsAccounts};
 
 }  // namespace
 

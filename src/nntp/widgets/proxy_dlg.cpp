@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/widgets/display_text.h"
 #include "nntp/proxy_record.h"
@@ -55,7 +56,7 @@ TProxyDlg::TProxyDlg(const QString& caption, StringList& record, std::vector<std
   column->addWidget(protocol);
   column->addLayout(credentials);
   column->addSpacing(8);
-  column->addLayout(ButtonRow(nullptr));
+  column->addLayout(ButtonRow(nullptr, help_topic::kProxy));
 
   connect(tor_, &QCheckBox::toggled, this, [this](bool on) {
     if (on) socks_->setCurrentText("4a");

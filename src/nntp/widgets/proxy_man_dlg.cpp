@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "core/help_topics.h"
 #include "nntp/proxy_record.h"
 #include "nntp/widgets/proxy_dlg.h"
 
@@ -11,7 +12,8 @@ namespace {
 const RecordManagerLook kProxyManagerLook = {
     .objectName = "ProxyManDlg", .caption = "NNTP Proxy Manager", .placement = "proxymandlg",
     .columns = {{"Name", "proxy", 130}, {"Host", "host", 150}, {"Port", "port", 60}, {"Socks", "socks", 0}},
-    .boxName = "NNTPBox", .boxLabel = "&Active proxy", .boxWidth = 140};
+    .boxName = "NNTPBox", .boxLabel = "&Active proxy", .boxWidth = 140,
+    .helpTopic = help_topic::kProxies};
 
 }  // namespace
 

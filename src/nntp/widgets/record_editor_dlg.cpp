@@ -11,6 +11,7 @@
 #include "core/msgdialog.h"
 #include "core/settings.h"
 #include "core/widgets/display_text.h"
+#include "core/widgets/help_window.h"
 #include "core/widgets/settings_widgets.h"
 #include "nntp/widgets/record_widgets.h"
 
@@ -59,12 +60,11 @@ void RecordEditorDlg::AddCredentialRows(QFormLayout* form, const QString& userLa
   form->addRow(BuddyLabel("Pass&word", password_), passwordRow);
 }
 
-QHBoxLayout* RecordEditorDlg::ButtonRow(QPushButton* leading) {
+QHBoxLayout* RecordEditorDlg::ButtonRow(QPushButton* leading, const char* helpTopic) {
   auto* okBtn = NamedButton("OkBtn", "Ok");
   okBtn->setDefault(true);
   auto* cancelBtn = NamedButton("CancelBtn", "Cancel");
   auto* helpBtn = NamedButton("HelpBtn", "Help");
-  helpBtn->setEnabled(false);  // the help pages come with the help window
   auto* buttons = new QHBoxLayout;
   if (leading != nullptr) buttons->addWidget(leading);
   buttons->addStretch(1);
@@ -73,6 +73,7 @@ QHBoxLayout* RecordEditorDlg::ButtonRow(QPushButton* leading) {
   buttons->addWidget(helpBtn);
   connect(okBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connect(helpBtn, &QPushButton::clicked, this, [this, helpTopic] { ShowHelp(this, helpTopic); });
   return buttons;
 }
 

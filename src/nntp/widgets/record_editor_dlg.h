@@ -41,9 +41,9 @@ class RecordEditorDlg : public PlacedDialog {
   // Adds the authentication box, the user id and the password with "Hide
   // typing" as rows of `form`.
   void AddCredentialRows(QFormLayout* form, const QString& userLabel);
-  // Ok (the default), Cancel and Help, after `leading` (may be null) and a
-  // stretch.
-  QHBoxLayout* ButtonRow(QPushButton* leading);
+  // Ok (the default), Cancel and Help (which opens `helpTopic`), after
+  // `leading` (may be null) and a stretch.
+  QHBoxLayout* ButtonRow(QPushButton* leading, const char* helpTopic);
   // Gives the controls the field font ("windowfont").
   void UseFieldFont(std::initializer_list<QWidget*> controls);
   // Makes each control (a line field, a drop-down or a check box, which

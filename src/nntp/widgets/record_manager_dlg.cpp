@@ -13,6 +13,7 @@
 #include "core/pacing.h"
 #include "core/settings.h"
 #include "core/widgets/display_text.h"
+#include "core/widgets/help_window.h"
 #include "core/widgets/name_box.h"
 #include "core/widgets/settings_widgets.h"
 #include "nntp/name_boxes.h"
@@ -49,7 +50,6 @@ RecordManagerDlg::RecordManagerDlg(const RecordKind& kind, const RecordManagerLo
   auto* okBtn = NamedButton("OkBtn", "Done");
   okBtn->setDefault(true);
   auto* helpBtn = NamedButton("HelpBtn", "Help");
-  helpBtn->setEnabled(false);  // the help pages come with the help window
 
   auto* side = new QVBoxLayout;
   for (QPushButton* b : {newBtn, editBtn_, deleteBtn_}) side->addWidget(b);
@@ -103,6 +103,7 @@ RecordManagerDlg::RecordManagerDlg(const RecordKind& kind, const RecordManagerLo
   connect(deleteBtn_, &QPushButton::clicked, this, &RecordManagerDlg::DeleteSelected);
   connect(deleteItem_, &QAction::triggered, this, &RecordManagerDlg::DeleteSelected);
   connect(okBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(helpBtn, &QPushButton::clicked, this, [this] { ShowHelp(this, look_.helpTopic); });
 }
 
 void RecordManagerDlg::FillBox() {

@@ -35,6 +35,7 @@ struct RecordManagerLook {
   const char* boxName;
   const char* boxLabel;
   int boxWidth;
+  const char* helpTopic;  // what Help opens
 };
 
 class RecordManagerDlg : public PlacedDialog {

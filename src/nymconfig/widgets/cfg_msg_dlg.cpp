@@ -7,10 +7,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/settings.h"
-#include "core/widgets/display_text.h"
 #include "core/text_helpers.h"
+#include "core/widgets/display_text.h"
+#include "core/widgets/help_window.h"
 #include "core/widgets/settings_widgets.h"
 #include "handoff/companion.h"
 #include "nymconfig/widgets/bad_comma_dlg.h"
@@ -54,7 +56,7 @@ TCfgMsgDlg::TCfgMsgDlg(TFHRDB& db, Settings& settings, GpgSetup setup, std::stri
   createBtn_ = button("CreateBtn", "&Create nym");
   deleteBtn_ = button("DeleteBtn", "&Delete nym");
   buttons->addStretch();
-  button("HelpBtn", "Help");
+  QPushButton* help = button("HelpBtn", "Help");
   QPushButton* ok = button("OkBtn", "Done");
   row->addLayout(buttons);
   layout->addLayout(row);
@@ -66,6 +68,7 @@ TCfgMsgDlg::TCfgMsgDlg(TFHRDB& db, Settings& settings, GpgSetup setup, std::stri
   connect(createBtn_, &QPushButton::clicked, this, [this] { Generate(ConfigAction::kCreate); });
   connect(deleteBtn_, &QPushButton::clicked, this, [this] { Generate(ConfigAction::kDelete); });
   connect(ok, &QPushButton::clicked, this, &TCfgMsgDlg::accept);
+  connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, help_topic::kConfigMessages); });
   connect(list_, &QTreeWidget::itemSelectionChanged, this, &TCfgMsgDlg::UpdateButtons);
 
   nyms_ = ListConfigurableNyms(db_, setup_);  // sorted by address

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/widgets/display_text.h"
+#include "core/widgets/help_window.h"
 
 namespace fhr {
 namespace {
@@ -77,6 +79,7 @@ TNymOptionsDlg::TNymOptionsDlg(const std::string& userId, const std::string& ano
   layout->addLayout(row);
   connect(ok, &QPushButton::clicked, this, &TNymOptionsDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &TNymOptionsDlg::reject);
+  connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, help_topic::kNymOptions); });
   resize(520, sizeHint().height());
 }
 

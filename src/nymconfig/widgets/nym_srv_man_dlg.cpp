@@ -7,8 +7,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/widgets/display_text.h"
+#include "core/widgets/help_window.h"
 #include "nymconfig/nymserver_list.h"
 #include "nymconfig/widgets/nymserver_dlg.h"
 #include "storage/fhrdb.h"
@@ -63,12 +65,13 @@ TNymSrvManDlg::TNymSrvManDlg(TFHRDB& db, Settings& settings, QWidget* parent)
   deleteBtn_ = button("DeleteBtn", "&delete");
   buttons->addStretch();
   QPushButton* ok = button("OkBtn", "Done");
-  button("HelpBtn", "Help");
+  QPushButton* help = button("HelpBtn", "Help");
   row->addLayout(buttons);
   layout->addLayout(row);
   resize(440, 300);
 
   connect(newBtn, &QPushButton::clicked, this, &TNymSrvManDlg::NewServer);
+  connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, help_topic::kNymservers); });
   connect(editBtn_, &QPushButton::clicked, this, &TNymSrvManDlg::EditServer);
   connect(deleteBtn_, &QPushButton::clicked, this, &TNymSrvManDlg::DeleteServer);
   connect(ok, &QPushButton::clicked, this, &TNymSrvManDlg::accept);

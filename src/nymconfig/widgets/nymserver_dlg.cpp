@@ -9,9 +9,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/text_helpers.h"
 #include "core/widgets/display_text.h"
+#include "core/widgets/help_window.h"
 #include "nymconfig/nymserver_list.h"
 
 namespace fhr {
@@ -88,6 +90,7 @@ TNymserverDlg::TNymserverDlg(Mode mode, StringList& record, std::vector<std::str
   layout->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, &TNymserverDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &TNymserverDlg::reject);
+  connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, help_topic::kNymservers); });
   connect(vell_, &QRadioButton::clicked, this, &TNymserverDlg::ApplyTypeRule);
   connect(tyde_, &QRadioButton::clicked, this, &TNymserverDlg::ApplyTypeRule);
 

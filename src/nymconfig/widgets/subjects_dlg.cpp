@@ -11,10 +11,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/settings.h"
 #include "core/text_helpers.h"
 #include "core/widgets/display_text.h"
+#include "core/widgets/help_window.h"
 #include "core/widgets/settings_widgets.h"
 #include "storage/fhrdb.h"
 
@@ -88,7 +90,7 @@ TSubjectsDlg::TSubjectsDlg(SubjectEditorContext& context, const std::string& rec
   ok_->setEnabled(false);
   auto* cancel = Named<QPushButton>("CancelBtn", "Cancel");
   auto* help = Named<QPushButton>("HelpBtn", "Help");
-  help->setEnabled(false);  // the help pages come with the help window
+  connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, help_topic::kSubjectLine); });
 
   auto* grid = new QGridLayout;
   grid->addWidget(keyLabel_, 0, 0);

@@ -9,10 +9,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/settings.h"
 #include "core/text_helpers.h"
 #include "core/widgets/display_text.h"
+#include "core/widgets/help_window.h"
 #include "core/widgets/settings_widgets.h"
 #include "storage/fhrdb.h"
 
@@ -56,7 +58,7 @@ TSubjectsManDlg::TSubjectsManDlg(SubjectEditorContext& context, QWidget* parent)
   auto* done = NamedButton("Done", "Done");
   done->setDefault(true);
   auto* help = NamedButton("HelpBtn", "Help");
-  help->setEnabled(false);  // the help pages come with the help window
+  connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, help_topic::kSubjectLines); });
   auto* side = new QVBoxLayout;
   for (QPushButton* b : {newBtn, editBtn_, deleteBtn_}) side->addWidget(b);
   side->addStretch(1);

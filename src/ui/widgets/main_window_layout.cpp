@@ -26,9 +26,11 @@
 
 #include <algorithm>
 
+#include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/process.h"
 #include "core/settings.h"
+#include "core/widgets/help_window.h"
 #include "core/widgets/name_box.h"
 #include "core/widgets/settings_widgets.h"
 #include "storage/fhrdb.h"
@@ -359,7 +361,8 @@ void TFHRMainWin::BuildMenus() {
 
   helpMenu_ = bar->addMenu("&Help");
   helpMenu_->setObjectName("HelpMenu");
-  MarkStandIn(AddAction(helpMenu_, "HelpTopicsItem", "&Topics"));
+  connect(AddAction(helpMenu_, "HelpTopicsItem", "&Topics"), &QAction::triggered, this,
+          [this] { ShowHelp(this, help_topic::kContents); });
   connect(AddAction(helpMenu_, "HelpHistoryItem", "&History"), &QAction::triggered, this, [this] {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(paths_.HistoryFileName())));
   });

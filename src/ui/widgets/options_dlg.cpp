@@ -14,8 +14,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/settings.h"
+#include "core/widgets/help_window.h"
 #include "core/widgets/settings_widgets.h"
 #include "gnupg/pgpcache.h"
 
@@ -69,7 +71,7 @@ TOptionsDlg::TOptionsDlg(Settings& settings, TPGPPassphraseCache* cache, QWidget
   buttons->addButton("Cancel", QDialogButtonBox::RejectRole)->setObjectName("CancelBtn");
   auto* help = buttons->addButton("Help", QDialogButtonBox::HelpRole);
   help->setObjectName("HelpBtn");
-  help->setEnabled(false);  // the help pages come later
+  connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, help_topic::kOptions); });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

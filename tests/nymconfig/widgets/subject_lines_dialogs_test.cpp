@@ -92,7 +92,7 @@ class SubjectLinesDialogsTest : public QObject {
     QVERIFY(keys->findText(QString::fromStdString(f.fx.nymserver), Qt::MatchStartsWith) < 0);
     QVERIFY(Find<QCheckBox>(&dialog, "Active")->isChecked());
     QVERIFY(!Enabled(&dialog, "OkBtn"));
-    QVERIFY(!Enabled(&dialog, "HelpBtn"));
+    QVERIFY(Enabled(&dialog, "HelpBtn"));
     QVERIFY(Enabled(&dialog, "PGPKey"));
     for (const char* name : {"Subject", "EncryptSub", "EncryptKey", "SubPhrase", "KeyPhrase"}) {
       QVERIFY2(!Enabled(&dialog, name), name);

@@ -104,7 +104,7 @@ class OptionsDlgTest : public QObject {
       dialog.show();
       QVERIFY(QTest::qWaitForWindowExposed(&dialog));
       QVERIFY(!Find<QSpinBox>(&dialog, "Minutes")->isEnabled());
-      QVERIFY(!Find<QPushButton>(&dialog, "HelpBtn")->isEnabled());
+      QVERIFY(Find<QPushButton>(&dialog, "HelpBtn")->isEnabled());
       QVERIFY(!Find<QPushButton>(&dialog, "ClearBtn")->isEnabled());
       QVERIFY(!Find<QCheckBox>(&dialog, "Notify")->isVisible());
       for (const char* box : {"UseTrayBox", "SaveDecrypted", "CheckMailBox", "HideAcctBox", "HidePrxyBox",
