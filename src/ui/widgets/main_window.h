@@ -8,7 +8,6 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 #include <memory>
 #include <string>
 
@@ -228,7 +227,6 @@ class TFHRMainWin : public QMainWindow {
   QAction* AddAction(QMenu* menu, const char* name, const QString& caption);
   // The menu entry of that object name.
   QAction* Command(const char* name) const;
-  void MarkStandIn(QObject* command);
   void SetAvailable(QObject* command, bool on);
 
   // Availability (main_window_menus.cpp).
@@ -381,9 +379,6 @@ class TFHRMainWin : public QMainWindow {
   QMenu* helpMenu_ = nullptr;
   QMenu* popupMenu1_ = nullptr;
   QMenu* popupMenu2_ = nullptr;
-  // Commands that other parts of the program have yet to provide: shown,
-  // never enabled.
-  QSet<QObject*> standIns_;
   // The message windows of this run and where the next one opens.
   QList<QPointer<TMsgWin>> msgWins_;
   WindowCascade cascade_;

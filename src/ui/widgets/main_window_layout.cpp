@@ -62,15 +62,9 @@ QAction* TFHRMainWin::AddAction(QMenu* menu, const char* name, const QString& ca
 
 QAction* TFHRMainWin::Command(const char* name) const { return findChild<QAction*>(name); }
 
-void TFHRMainWin::MarkStandIn(QObject* command) {
-  standIns_.insert(command);
-  SetAvailable(command, false);
-}
-
 void TFHRMainWin::SetAvailable(QObject* command, bool on) {
-  const bool enabled = on && !standIns_.contains(command);
-  if (auto* action = qobject_cast<QAction*>(command)) action->setEnabled(enabled);
-  if (auto* widget = qobject_cast<QWidget*>(command)) widget->setEnabled(enabled);
+  if (auto* action = qobject_cast<QAction*>(command)) action->setEnabled(on);
+  if (auto* widget = qobject_cast<QWidget*>(command)) widget->setEnabled(on);
 }
 
 void TFHRMainWin::BuildToolBar() {
