@@ -22,6 +22,7 @@ usr/bin/fhr
 usr/bin/fhr-cli
 usr/lib/fhr/fhr
 usr/lib/fhr/fhr-cli
+usr/lib/fhr/fhr.defs.txt
 usr/lib/fhr/liberaser.so
 usr/lib/fhr/libhidtag32.so
 usr/share/applications/org.fernhill.fhr.desktop
