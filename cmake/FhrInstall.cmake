@@ -14,6 +14,8 @@ install(TARGETS fhr-cli hidtag32 eraser
 if(TARGET fhr)
   install(TARGETS fhr RUNTIME DESTINATION ${FHR_INSTALL_PROGRAM_DIR})
 endif()
+# Read by the first run of the desktop program, from the program directory.
+install(FILES ${PROJECT_SOURCE_DIR}/data/fhr.defs.txt DESTINATION ${FHR_INSTALL_PROGRAM_DIR})
 
 # Relative links, so a DESTDIR tree or a moved prefix stays whole.
 foreach(program fhr fhr-cli)

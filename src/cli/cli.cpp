@@ -12,6 +12,7 @@
 #include "cli/help_text.h"
 #include "core/datadir_check.h"
 #include "core/version.h"
+#include "gnupg/gpg_program_check.h"
 
 namespace fhr::cli {
 namespace {
@@ -28,6 +29,15 @@ template <typename T>
 bool ParseNumber(const std::string& text, T* value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Commands whose runs start gpg; "secure" all but "status".
+bool RunsGpg(const std::string& command, const std::vector<std::string>& args) {
+  if (command == "secure") return args.empty() || args[0] != "status";
+  for (const char* name : {"keys", "config", "get", "decrypt", "reply"}) {
+    if (command == name) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -127,7 +137,13 @@ int Run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream
   if (command->needsDataDir) {
     if (int status = OpenDataDir(ctx)) return status;
   }
-  return command->run(ctx, std::vector<std::string>(rest.begin() + 1, rest.end()));
+  const std::vector<std::string> args(rest.begin() + 1, rest.end());
+  // As at the desktop's start: every GnuPG operation is built for gpg1, and
+  // a missing program or another version would fail half-way or be misread.
+  if (RunsGpg(command->name, args)) {
+    if (auto problem = CheckGpgProgram(ctx.paths)) return Fail(ctx, *problem);
+  }
+  return command->run(ctx, args);
 }
 
 }  // namespace fhr::cli

@@ -22,6 +22,7 @@ usr/bin/fhr
 usr/bin/fhr-cli
 usr/lib/fhr/fhr
 usr/lib/fhr/fhr-cli
+usr/lib/fhr/fhr.defs.txt
 usr/lib/fhr/help/help.css
 usr/lib/fhr/help/index.htm
 usr/lib/fhr/help/keyrings.htm

@@ -61,6 +61,19 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
+# The first start on the empty data directory welcomes the user and writes
+# nothing before the welcome is answered.
+QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="fhr.instance.info=true" /usr/bin/fhr >"$work/welcome.log" 2>&1 &
+fhr_pid=$!
+for _ in $(seq 300); do grep -q 'the welcome dialog is shown' "$work/welcome.log" && break; sleep 0.1; done
+grep -q 'the welcome dialog is shown' "$work/welcome.log" || { cat "$work/welcome.log"; fail "no welcome on the first start"; }
+xwininfo -root -tree | grep -q '"Fernhill' || fail "no Fernhill welcome on the display"
+kill -KILL "$fhr_pid"
+wait "$fhr_pid" 2>/dev/null
+fhr_pid=
+[ ! -e "$data/fhr.ini" ] && [ ! -e "$data/fhr.db" ] || fail "the first start wrote before the welcome was answered"
+# With a settings file the start is no first one: the window comes up.
+/usr/bin/fhr-cli settings set loglines 1000 || fail "fhr-cli settings set failed"
 QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="fhr.instance.info=true" /usr/bin/fhr >"$work/fhr.log" 2>&1 &
 fhr_pid=$!
 for _ in $(seq 300); do grep -q 'the window is up' "$work/fhr.log" && break; sleep 0.1; done

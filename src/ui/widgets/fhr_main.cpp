@@ -31,6 +31,7 @@
 #include "ui/start_options.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/session_end.h"
+#include "ui/widgets/welcome_dlg.h"
 
 Q_LOGGING_CATEGORY(lcInstance, "fhr.instance", QtWarningMsg)
 
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     fhr::ShowGpgErrorDialog(errors, status, fhr::Settings(ini));
   });
 
-  auto started = std::make_unique<fhr::TFHRMainWin>(paths);
+  auto started = std::make_unique<fhr::TFHRMainWin>(paths, fhr::ShowWelcome);
   if (started->StartAborted()) return 1;
   window = std::move(started);
   fhr::CloseOnSessionEnd(app, *window);

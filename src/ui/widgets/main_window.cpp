@@ -1,5 +1,7 @@
 #include "ui/widgets/main_window.h"
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -14,11 +16,14 @@
 
 #include "core/msgdialog.h"
 #include "core/pacing.h"
+#include "core/help_topics.h"
 #include "core/settings.h"
 #include "core/widgets/display_text.h"
+#include "core/widgets/help_window.h"
 #include "core/widgets/name_box.h"
 #include "core/widgets/settings_widgets.h"
 #include "eraser/eraser.h"
+#include "gnupg/gpg_conf.h"
 #include "gnupg/gpg_program_check.h"
 #include "gnupg/pgpcache.h"
 #include "gnupg/widgets/keyring_dlg.h"
@@ -32,7 +37,10 @@
 #include "nymconfig/widgets/subjects_man_dlg.h"
 #include "storage/db_packer.h"
 #include "storage/fhrdb.h"
+#include "subjects/subject_library.h"
 #include "ui/caption.h"
+#include "ui/first_run_defaults.h"
+#include "ui/start_files.h"
 #include "nntp/name_boxes.h"
 #include "ui/widgets/message_commands.h"
 #include "ui/widgets/message_window.h"
@@ -43,8 +51,18 @@
 Q_LOGGING_CATEGORY(lcMainWindow, "fhr.instance", QtWarningMsg)
 
 namespace fhr {
+namespace {
 
-TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
+// Present in any form: even a link or a directory under the name means the
+// data directory is not new.
+bool Present(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome, QWidget* parent)
     : QMainWindow(parent), paths_(paths), settings_(std::make_unique<Settings>(paths.IniFileName())) {
   setObjectName("FHRMainWin");
   setMinimumSize(200, 150);
@@ -68,6 +86,12 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
   BuildMenus();
   BuildTrayMenu();
   ReplaceTrayHost(std::make_unique<QtTrayHost>());
+  UpdateCaption();
+
+  if (!StartBeforeDatabase(welcome)) {
+    startAborted_ = true;
+    return;
+  }
   ApplyFonts();
   SizeColumns();
   fewerHeaders_->blockSignals(true);
@@ -76,29 +100,16 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
   LoadMainPlacement(this, *settings_, "window", listView_, listView_->horizontalHeader());
   placementFingerprint_ = PlacementFingerprint(this, listView_, listView_->horizontalHeader());
   SelectPane(PaneName::kStatus);
-  UpdateCaption();
-
-  // Every GnuPG operation, secure mode's included, is built for gpg1: a
-  // missing program or another version stops the start before anything is
-  // opened or written.
-  if (auto problem = CheckGpgProgram(paths_)) {
-    qCWarning(lcMainWindow).noquote() << DisplayText(*problem);
-    MsgDialog(*problem, MsgKind::Error, kMbOk);
-    startAborted_ = true;
-    return;
-  }
-  // The erasing library comes next: secure mode needs it to remove a
-  // plain copy, and without it the start stops (it has said why).
-  eraserLoaded_ = LoadEraser(paths_.appDir);
-  if (!eraserLoaded_) {
-    startAborted_ = true;
-    return;
-  }
   if (!OpenDatabase()) {
     MsgDialog("Failed to initialize mail database!    \nQuitting!", MsgKind::Error, kMbOk);
     startAborted_ = true;
     return;
   }
+  if (firstRun_) TakeDefaults();
+  // An empty nymserver list gets its placeholders and old lines their
+  // records; both are stored with the database's next save.
+  PrepareNymserverTable(*db_);
+  RemoveOldDefaultsFile(paths_);
   cache_ = std::make_unique<TPGPPassphraseCache>(GpgSetupFor(paths_),
                                                  [this] { return db_ ? db_->GetSessionKey() : std::string(); });
   connect(cacheTimer_, &QTimer::timeout, this, [this] { cache_->OnTimer(); });
@@ -119,8 +130,63 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, QWidget* parent)
   LoadMessageList();
   LoadStatusPane();
   toolBar_->setFocus();
+  if (firstRun_) {
+    // A new user is shown the way in rather than a timed check.
+    QTimer::singleShot(500, this, &TFHRMainWin::OpenFirstRunHelp);
+    return;
+  }
   ApplyCheckMailSetting();
 }
+
+bool TFHRMainWin::StartBeforeDatabase(const FirstRunWelcome& welcome) {
+  // Every GnuPG operation, secure mode's included, is built for gpg1: a
+  // missing program or another version stops the start before anything is
+  // opened or written.
+  if (auto problem = CheckGpgProgram(paths_)) {
+    qCWarning(lcMainWindow).noquote() << DisplayText(*problem);
+    MsgDialog(*problem, MsgKind::Error, kMbOk);
+    return false;
+  }
+  // Decided before anything is written: the welcome's Cancel leaves the
+  // data directory as it was.
+  firstRun_ = welcome && !Present(paths_.IniFileName()) && !Present(paths_.DbFileName());
+  if (firstRun_ && !welcome(this, *settings_)) {
+    qCInfo(lcMainWindow) << "first run: the welcome was cancelled";
+    return false;
+  }
+  if (auto missing = MissingCompanionFile(paths_)) {
+    qCWarning(lcMainWindow).noquote() << DisplayText(*missing);
+    MsgDialog(*missing, MsgKind::Error, kMbOk);
+    return false;
+  }
+  RemoveLeftoverServersFile(paths_);
+  // Loaded once for the whole run, so a retrieval pass can test IDEA-form
+  // subjects; one already loaded (by an earlier window of a test) stays
+  // with its owner.
+  const bool subjectLibraryWasLoaded = SubjectLibraryLoaded();
+  if (!LoadSubjectLibrary(paths_.appDir)) return false;
+  ownsSubjectLibrary_ = !subjectLibraryWasLoaded;
+  // The erasing library comes next: secure mode needs it to remove a
+  // plain copy, and without it the start stops (it has said why).
+  eraserLoaded_ = LoadEraser(paths_.appDir);
+  if (!eraserLoaded_) return false;
+  std::string error;
+  if (!RefreshIdeaExtension(paths_.gnupgHome, paths_.appDir, &error)) {
+    qCWarning(lcMainWindow).noquote() << DisplayText(error);
+  }
+  return true;
+}
+
+void TFHRMainWin::TakeDefaults() {
+  const FirstRunDefaults taken = TakeFirstRunDefaults(paths_.DefsFileName(), *settings_, *db_);
+  for (const std::string& line : taken.skipped) {
+    qCWarning(lcMainWindow).noquote() << "defaults file:" << DisplayText(line);
+  }
+  qCInfo(lcMainWindow) << "first run: took" << taken.settings << "settings," << taken.accounts << "accounts,"
+                       << taken.nymservers << "nymservers from the defaults file";
+}
+
+void TFHRMainWin::OpenFirstRunHelp() { ShowHelp(this, help_topic::kStart); }
 
 TFHRMainWin::~TFHRMainWin() {
   for (const QPointer<TMsgWin>& window : msgWins_) delete window.data();
@@ -131,6 +197,7 @@ TFHRMainWin::~TFHRMainWin() {
   results_.reset();
   if (inTray_) RemoveTrayIcon();
   cache_.reset();
+  if (ownsSubjectLibrary_) UnloadSubjectLibrary();
   if (eraserLoaded_) UnloadEraser();
 }
 
@@ -138,9 +205,6 @@ bool TFHRMainWin::OpenDatabase() {
   db_ = OpenMailDatabase(paths_.DbFileName());
   // A secure save's " encrypting... " and " Encryption FAILED! ".
   if (db_) db_->SetStatusSink([this](const std::string& text) { ShowStatusText(text); });
-  // An empty nymserver list gets its placeholders and old lines their
-  // records; both are stored with the database's next save.
-  if (db_) PrepareNymserverTable(*db_);
   return db_ != nullptr;
 }
 

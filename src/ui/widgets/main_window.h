@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,19 +51,34 @@ enum class RetrievalMode : int;
 class TFHRMainWin : public QMainWindow {
   Q_OBJECT
  public:
+  // Greets the user on a first run; false stops the start. The desktop
+  // program passes ShowWelcome. Without one the window leaves out the
+  // first-run steps (welcome, defaults, first help page) and starts as on
+  // an existing installation, as windows built for other purposes need.
+  using FirstRunWelcome = std::function<bool(QWidget* owner, Settings& settings)>;
+
   // Builds the window and runs the start-up it needs: the GnuPG program
-  // (it must run and be GnuPG 1.x; otherwise its box and StartAborted), the
-  // erasing library (its own messages on failure, and StartAborted), settings (fonts,
+  // (it must run and be GnuPG 1.x; otherwise its box and StartAborted);
+  // on a first run (neither the settings file nor the database exists) the
+  // welcome, whose Cancel stops the start with nothing written; the
+  // companion files beside the program (the first missing one named, and
+  // StartAborted); the encrypted-subject library and the erasing library
+  // (their own messages on failure, and StartAborted); settings (fonts,
   // placement), the database (in secure mode through the installed
   // passphrase prompt; on failure "Failed to initialize mail database!
-  // Quitting!" and StartAborted), the passphrase cache, the account and
-  // proxy boxes, the message list, the Status pane and the mail timers.
-  explicit TFHRMainWin(const ResolvedPaths& paths, QWidget* parent = nullptr);
+  // Quitting!" and StartAborted), on a first run the defaults file's
+  // values, the nymserver list, the passphrase cache, the account and proxy
+  // boxes, the message list, the Status pane and, except on a first run,
+  // the mail timers.
+  explicit TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome = {}, QWidget* parent = nullptr);
   ~TFHRMainWin() override;
 
   // Start-up stopped before the window was usable: it must not be shown,
   // and closing it writes nothing.
   bool StartAborted() const { return startAborted_; }
+  // Neither the settings file nor the database existed when the window was
+  // built, and a welcome was given to greet the user.
+  bool FirstRun() const { return firstRun_; }
 
   // Recomposes the caption from the title, the newsgroup and the account
   // and proxy names when their boxes are hidden.
@@ -283,6 +299,13 @@ class TFHRMainWin : public QMainWindow {
   bool TrayUsable() const;
 
   // Start-up and closing (main_window.cpp).
+  // The steps before the database: first run and welcome, companion files,
+  // libraries, gpg.conf. False when the start is to stop (said already).
+  bool StartBeforeDatabase(const FirstRunWelcome& welcome);
+  void TakeDefaults();
+  // A first run opens the help at "Getting started", half a second after
+  // start-up.
+  void OpenFirstRunHelp();
   bool CloseRequest();
   bool OpenDatabase();
   void LoadStatusPane();
@@ -339,6 +362,9 @@ class TFHRMainWin : public QMainWindow {
   // That close came from the system: it ends the program once done.
   bool quitWhenClosed_ = false;
   bool eraserLoaded_ = false;
+  // This window loaded the encrypted-subject library and unloads it.
+  bool ownsSubjectLibrary_ = false;
+  bool firstRun_ = false;
   // The tray.
   std::unique_ptr<TrayHost> tray_;
   QMenu* trayMenu_ = nullptr;

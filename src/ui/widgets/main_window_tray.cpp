@@ -42,6 +42,8 @@ void TFHRMainWin::changeEvent(QEvent* event) {
 }
 
 void TFHRMainWin::ShowAtStart(bool startMinimized) {
+  // A new user is shown the window, whatever the command line asked.
+  if (firstRun_) startMinimized = false;
   if (startMinimized && !settings_->Flag("checkmail")) {
     MsgDialog(kMinimizedWithoutCheckMailText, MsgKind::Information, kMbOk);
     startMinimized = false;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "storage/fhrdb.h"
 #include "support/widget_helpers.h"
 
 namespace {
@@ -44,6 +45,10 @@ class SingleInstanceTest : public QObject {
 void SingleInstanceTest::initTestCase() {
   QVERIFY(dataDir_.isValid() && runtimeDir_.isValid());
   QFile::setPermissions(runtimeDir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // A data directory in use already: the welcome of a first run is not
+  // what these starts are about.
+  auto db = fhr::OpenMailDatabase(dataDir_.filePath("fhr.db").toStdString());
+  QVERIFY(db && db->WriteStatus({"an earlier run"}) && db->SaveDatabase());
 }
 
 void SingleInstanceTest::cleanupTestCase() {
