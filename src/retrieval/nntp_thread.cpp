@@ -83,7 +83,9 @@ void TNNTPThread::Cancel() {
 // ---- messages --------------------------------------------------------------
 
 bool TNNTPThread::Canceled() {
-  if (!canceled_.load()) return false;
+  // The session's flag is set first and ends a blocked read at once: a pass
+  // woken by it must count as canceled even before Cancel() sets ours.
+  if (!canceled_.load() && !session_->canceled()) return false;
   session_->NoteCanceled();
   return true;
 }
