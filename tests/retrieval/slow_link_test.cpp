@@ -84,6 +84,7 @@ TEST(SlowLink, AGetPassAsksForEveryArticleOnceInOrderAndTheLinkKeepsItsCap) {
   std::vector<std::string> expected;
   for (std::int64_t n = kLow; n <= kHigh; ++n) expected.push_back("ARTICLE " + std::to_string(n));
   EXPECT_EQ(asked, expected) << "each article once, in order";
+  EXPECT_GT(server.most_commands_waiting(), 64u) << "a window in bytes keeps far more than 32 requests in flight";
   std::vector<std::int64_t> stored;
   for (const worker::NewArticle& m : run.Of<worker::NewArticle>()) stored.push_back(m.article_number);
   EXPECT_EQ(stored, tagged);
