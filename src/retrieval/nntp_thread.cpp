@@ -1,6 +1,7 @@
 #include "retrieval/nntp_thread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <limits>
 
@@ -20,6 +21,14 @@ std::string LocalMinute() {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
   return text;
+}
+
+// The size of an article as the server sent it, near enough: its lines and
+// their line ends.
+std::size_t ArticleBytes(const StringList& lines) {
+  std::size_t bytes = 0;
+  for (const std::string& line : lines) bytes += line.size() + 2;
+  return bytes;
 }
 
 std::string Counted(int count, const std::string& noun) {
@@ -74,7 +83,9 @@ void TNNTPThread::Cancel() {
 // ---- messages --------------------------------------------------------------
 
 bool TNNTPThread::Canceled() {
-  if (!canceled_.load()) return false;
+  // The session's flag is set first and ends a blocked read at once: a pass
+  // woken by it must count as canceled even before Cancel() sets ours.
+  if (!canceled_.load() && !session_->canceled()) return false;
   session_->NoteCanceled();
   return true;
 }
@@ -296,12 +307,13 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
     const std::int64_t total = group.high - start;
     session_->LogLine("Starting message: " + std::to_string(start));
     SubjectMatcher matcher(job_.subject_lines);
-    const std::size_t window = std::max<std::size_t>(job_.pipeline_window, 1);
+    PipelineSizer window(job_.pipeline);
+    window.Start(std::chrono::steady_clock::now());
     std::int64_t requested = start;
     SaveSchedule saves(job_.save_every_matches, job_.save_interval);
     while (next <= group.high && !Canceled() && session_->connected()) {
       NntpResult request;
-      while (requested <= group.high && session_->articles_pending() < window) {
+      while (requested <= group.high && session_->articles_pending() < window.window()) {
         request = session_->RequestArticle(requested);
         if (!request.ok()) break;
         ++requested;
@@ -311,6 +323,7 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
       NntpArticle article;
       const NntpResult result = session_->articles_pending() > 0 ? session_->ReadArticle(&article) : request;
       if (result.ok()) {
+        window.OnArticle(ArticleBytes(article.lines), std::chrono::steady_clock::now());
         const std::string subject = TMsgManager(article.lines).GetHeader("Subject:");
         if (matcher.MatchArticle(article.lines, subject)) {
           ++matches;
@@ -336,6 +349,7 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
       } else if (result.kind == NntpErrorKind::kCanceled) {
         break;
       }
+      if (result.kind == NntpErrorKind::kReply) window.OnRefusal(std::chrono::steady_clock::now());
       // Here the article was examined: fetched, gone (423, 430) or too large.
       progress_.Report(MakeProgress(total, processed, matches));
       ++next;

@@ -11,6 +11,7 @@
 #include "core/stringlist.h"
 #include "nntp/nntp_session.h"
 #include "nntp/socks_client.h"
+#include "retrieval/pipeline_sizer.h"
 
 namespace fhr {
 
@@ -32,8 +33,8 @@ struct RetrievalJob {
   NntpSessionOptions session;
   // At most one progress report per interval; zero passes every report.
   std::chrono::milliseconds progress_interval{250};
-  // ARTICLE requests in flight at once in the get pass.
-  std::size_t pipeline_window = 32;
+  // How the get pass sizes its window of ARTICLE requests in flight.
+  PipelineLimits pipeline;
   // While a get pass stores matches, the front end saves the database (and
   // the last article examined with it) after this many matches or this long,
   // whichever comes first.

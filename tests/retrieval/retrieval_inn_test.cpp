@@ -27,7 +27,6 @@ class RetrievalInnTest : public ::testing::Test {
                          test::ActiveSubjectLine("2001", false, "inn secret", "")};
     job.newsgroup = group_;
     job.session.timeout = std::chrono::seconds(30);
-    job.pipeline_window = RetrievalJob{}.pipeline_window;
     return job;
   }
   // A group of the test's own: `noise` noise articles around two tagged

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -139,7 +140,16 @@ void FakeNewsServer::ServeConnection(int fd) {
     ssize_t n = recv(fd, chunk, sizeof chunk, 0);
     if (n <= 0) return;
     buffer.append(chunk, static_cast<std::size_t>(n));
+    std::size_t queued = 0;
+    for (std::size_t at = buffer.find("\r\n"); at != std::string::npos; at = buffer.find("\r\n", at + 2)) ++queued;
+    std::lock_guard<std::mutex> lock(mutex_);
+    most_waiting_ = std::max(most_waiting_, queued);
   }
+}
+
+std::size_t FakeNewsServer::most_commands_waiting() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return most_waiting_;
 }
 
 bool FakeNewsServer::Answer(int fd, const std::string& command) {

@@ -44,6 +44,9 @@ class FakeNewsServer {
   std::vector<std::string> commands() const;
   // How often "ARTICLE number" was received.
   int ArticleRequests(std::int64_t number) const;
+  // The most commands that were waiting at once to be answered: how far
+  // ahead the client sent its requests.
+  std::size_t most_commands_waiting() const;
 
  protected:
   // The first words of a connection; false ends the connection.
@@ -81,6 +84,7 @@ class FakeNewsServer {
   std::condition_variable stalled_changed_;
   bool stalled_ = false;
   std::vector<std::string> commands_;
+  std::size_t most_waiting_ = 0;
 };
 
 }  // namespace fhr::test

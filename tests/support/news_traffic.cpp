@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,58 @@ std::string RandomHex(std::size_t bytes) {
   return HexLower(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
 }
 
+// A small generator whose sequence is the same everywhere for a seed
+// (splitmix64), unlike the standard distributions.
+class SeededSequence {
+ public:
+  explicit SeededSequence(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+  // Uniform in [low, high].
+  std::size_t Between(std::size_t low, std::size_t high) { return low + Next() % (high - low + 1); }
+
+ private:
+  std::uint64_t state_;
+};
+
+// Lines of 64 base64 characters up to `bytes`, as an armoured message looks.
+StringList ArmouredBody(std::size_t bytes, SeededSequence& sequence) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  StringList body;
+  std::size_t left = bytes;
+  while (left > 0) {
+    const std::size_t length = std::min<std::size_t>(64, left > 1 ? left - 1 : 1);
+    std::string line(length, 'A');
+    for (char& c : line) c = kAlphabet[sequence.Next() % 64];
+    left -= std::min(left, length + 1);
+    body.Add(std::move(line));
+  }
+  return body;
+}
+
 }  // namespace
+
+std::vector<std::size_t> RealisticBodySizes(int count, std::uint64_t seed) {
+  SeededSequence sequence(seed);
+  std::vector<std::size_t> sizes;
+  sizes.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) {
+    // Four in five are ordinary messages; the rest short notes or long ones.
+    const std::uint64_t kind = sequence.Next() % 10;
+    if (kind < 8) {
+      sizes.push_back(sequence.Between(2 * 1024, 10 * 1024));
+    } else if (kind == 8) {
+      sizes.push_back(sequence.Between(1024, 2 * 1024));
+    } else {
+      sizes.push_back(sequence.Between(10 * 1024, 30 * 1024));
+    }
+  }
+  return sizes;
+}
 
 void NewsTraffic::Add(const std::string& subject, const StringList& body) {
   std::string article = "Path: test.invalid!not-for-mail\nFrom: Nobody <nobody@test.invalid>\nNewsgroups: " + group_ +
@@ -40,6 +92,11 @@ void NewsTraffic::Add(const std::string& subject, const StringList& body) {
 
 void NewsTraffic::AddNoise(int count) {
   for (int i = 0; i < count; ++i) Add(RandomHex(24), {"noise"});
+}
+
+void NewsTraffic::AddRealisticNoise(int count, std::uint64_t seed) {
+  SeededSequence sequence(seed ^ 0x5eedULL);
+  for (std::size_t size : RealisticBodySizes(count, seed)) Add(RandomHex(24), ArmouredBody(size, sequence));
 }
 
 std::string NewsTraffic::AddNymMessage(TagForm form, const std::string& subject, const std::string& passphrase,
@@ -71,6 +128,10 @@ std::string CreateTestGroup(const std::string& tag) {
   static std::atomic<int> counter{0};
   const std::string name = "alt.test." + tag + "." + std::to_string(getpid()) + "." + std::to_string(++counter);
   return std::system((PeersCommand("newgroup " + name) + " >/dev/null").c_str()) == 0 ? name : "";
+}
+
+bool EnsureGroup(const std::string& name) {
+  return std::system((PeersCommand("newgroup " + name) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 }  // namespace fhr::test

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <string>
@@ -29,6 +30,12 @@ bool SendAll(int fd, const std::string& bytes) {
   }
   return true;
 }
+
+// A capped direction holds one delay's worth of its link plus this much.
+constexpr std::uint64_t kCappedSlack = 64 * 1024;
+// A capped direction sends at most this much at once, so a large chunk does
+// not leave in one burst.
+constexpr std::size_t kCappedPiece = 16 * 1024;
 
 }  // namespace
 
@@ -99,16 +106,26 @@ void TcpRelay::Accept() {
 
 // One direction: a reader that stamps each chunk and a writer that sends it
 // once its delay has passed, so data keeps flowing while earlier chunks wait.
+// Under a cap the writer sends in small pieces, each once the link has
+// carried the one before, and the reader waits while the direction is full.
 void TcpRelay::Relay(std::shared_ptr<Connection> connection, bool from_server) {
   const int from = from_server ? connection->server : connection->client;
   const int to = from_server ? connection->client : connection->server;
   using Clock = std::chrono::steady_clock;
+  const std::uint64_t rate = options_.bytes_per_second;
+  // What a capped direction may hold: one delay's worth of the link and a
+  // little more, so a burst from the sender waits in its own socket.
+  const std::uint64_t capacity =
+      rate * static_cast<std::uint64_t>(options_.delay.count()) / 1000 + kCappedSlack;
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::pair<Clock::time_point, std::string>> chunks;
+  std::uint64_t held = 0;
   bool reading_done = false;
+  bool writing_done = false;
 
   std::thread writer([&] {
+    Clock::time_point link_free = Clock::now();
     for (;;) {
       std::unique_lock<std::mutex> lock(mutex);
       changed.wait(lock, [&] { return !chunks.empty() || reading_done; });
@@ -117,14 +134,42 @@ void TcpRelay::Relay(std::shared_ptr<Connection> connection, bool from_server) {
       chunks.pop_front();
       lock.unlock();
       std::this_thread::sleep_until(due);
-      if (!SendAll(to, bytes)) break;
+      bool sent = true;
+      if (rate == 0) {
+        sent = SendAll(to, bytes);
+      } else {
+        for (std::size_t offset = 0; sent && offset < bytes.size(); offset += kCappedPiece) {
+          const std::string piece = bytes.substr(offset, kCappedPiece);
+          const Clock::time_point begin = std::max(Clock::now(), link_free);
+          std::this_thread::sleep_until(begin);
+          sent = SendAll(to, piece);
+          link_free = begin + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(static_cast<double>(piece.size()) / rate));
+        }
+      }
+      lock.lock();
+      held -= bytes.size();
+      lock.unlock();
+      changed.notify_all();
+      if (!sent) break;
     }
     shutdown(to, SHUT_WR);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      writing_done = true;
+    }
+    changed.notify_all();
   });
 
   std::uint64_t relayed = 0;
   char buffer[65536];
   while (!stop_.load()) {
+    if (rate > 0) {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return held < capacity || writing_done; });
+      if (writing_done) break;
+      if (held >= capacity) continue;
+    }
     pollfd waiting{from, POLLIN, 0};
     if (poll(&waiting, 1, 50) <= 0) continue;
     ssize_t n = recv(from, buffer, sizeof buffer, 0);
@@ -138,16 +183,17 @@ void TcpRelay::Relay(std::shared_ptr<Connection> connection, bool from_server) {
     relayed += bytes.size();
     {
       std::lock_guard<std::mutex> lock(mutex);
+      held += bytes.size();
       chunks.emplace_back(Clock::now() + options_.delay, std::move(bytes));
     }
-    changed.notify_one();
+    changed.notify_all();
     if (cut_now) break;
   }
   {
     std::lock_guard<std::mutex> lock(mutex);
     reading_done = true;
   }
-  changed.notify_one();
+  changed.notify_all();
   writer.join();
   if (from_server && connection->cut) connection->ShutDown();
 }

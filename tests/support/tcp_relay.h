@@ -1,10 +1,11 @@
 #pragma once
 // A TCP relay on 127.0.0.1 in front of another local port, for what the
 // loopback cannot do by itself: hold every chunk back by a fixed delay in
-// each direction (a slow network: this kernel has no netem), or cut the
-// connection after the server has sent a given number of bytes (a network
-// that drops in the middle of a reply). Each connection is relayed by
-// threads of its own; everything stops when the relay goes away.
+// each direction and carry at most so many bytes a second (a slow or distant
+// network: this kernel has no netem), or cut the connection after the server
+// has sent a given number of bytes (a network that drops in the middle of a
+// reply). Each connection is relayed by threads of its own; everything stops
+// when the relay goes away.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -22,6 +23,11 @@ class TcpRelay {
     // The first connection is cut once the server has sent this many
     // bytes to the client; later connections are relayed whole. 0: never.
     std::uint64_t cut_after_server_bytes = 0;
+    // The most each direction carries per second; 0: no cap. A capped
+    // direction holds no more than what the link carries in one delay plus
+    // a little, as a real path would: the sender then waits, so bytes do not
+    // pile up in the relay.
+    std::uint64_t bytes_per_second = 0;
   };
   TcpRelay(int target_port, Options options);
   ~TcpRelay();

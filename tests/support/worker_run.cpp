@@ -31,7 +31,6 @@ RetrievalJob PassJob(RetrievalMode mode, int port, const std::string& lastarticl
   job.newsgroup = kGroup;
   job.session.timeout = std::chrono::seconds(10);
   job.progress_interval = std::chrono::milliseconds(0);
-  job.pipeline_window = 4;
   return job;
 }
 

@@ -346,8 +346,9 @@ class MailCommandsTest : public QObject {
     REQUIRE_PEERS(peers);
     const std::string group = MakeGroup(300, 1);
     QVERIFY(!group.empty());
-    // Every byte is slowed down, so the pass is still running when cancelled.
-    test::TcpRelay relay(peers.port("NNTP_ANON_PORT"), {std::chrono::milliseconds(60), 0});
+    // Every byte is slowed down and the link is narrow, so the pass is still
+    // running when cancelled, however many requests it keeps in flight.
+    test::TcpRelay relay(peers.port("NNTP_ANON_PORT"), {std::chrono::milliseconds(60), 0, 64 * 1024});
     QVERIFY(relay.Start());
     test::TempDir dir;
     const ResolvedPaths paths = PathsIn(dir);
