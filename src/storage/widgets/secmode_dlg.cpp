@@ -123,6 +123,15 @@ class SecModeWidget : public QDialog {
     if (quality_) quality_->setValue(0);
   }
 
+ protected:
+  // The wrapped prompt takes as many lines as the dialog's width leaves it
+  // (more with a large font): the dialog grows to show them all.
+  void showEvent(QShowEvent* event) override {
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
+    QDialog::showEvent(event);
+  }
+
  private:
   // Hidden typing shows a mark for each character instead of the text and
   // keeps the text off the clipboard.

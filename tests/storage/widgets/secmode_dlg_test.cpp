@@ -1,11 +1,15 @@
 // The desktop's secure-mode passphrase dialog: the main window opens a
 // secure-mode database through it, and a cancelled dialog stops the start.
+#include <QApplication>
+#include <QDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QtTest>
 
 #include "core/msgdialog.h"
 #include "core/paths.h"
 #include "storage/fhrdb.h"
+#include "storage/secmode_dialog.h"
 #include "storage/widgets/secmode_dlg.h"
 #include "support/cli_runner.h"
 #include "support/scripted_msgdialog.h"
@@ -62,6 +66,32 @@ class SecModeDlgTest : public QObject {
     TFHRMainWin window(paths);
     QVERIFY(window.StartAborted());
     QCOMPARE(boxes.texts().back(), std::string("Failed to initialize mail database!    \nQuitting!"));
+  }
+
+  // Pictures of every form at the desktop's usual font and at a large one,
+  // for a human look: legible, nothing clipped.
+  void everyFormAtAnOrdinaryAndALargeFont() {
+    const QFont ordinary = QApplication::font();
+    QtSecModePrompt prompt;
+    for (const auto& [suffix, points] : {std::pair<QString, int>{"", 10}, std::pair<QString, int>{"_large", 16}}) {
+      QFont font = ordinary;
+      font.setPointSize(points);
+      QApplication::setFont(font);
+      for (const auto& [mode, name] : {std::pair{SecModeDlgMode::kSetUp, "setup"}, std::pair{SecModeDlgMode::kOpen, "open"},
+                                       std::pair{SecModeDlgMode::kChange, "change"},
+                                       std::pair{SecModeDlgMode::kPermission, "permission"}}) {
+        const QString shot = QString("secmode_form_%1%2").arg(name, suffix);
+        test::WhenModalShows("TDBSecModeDlg", [shot](QDialog* dialog) {
+          QVERIFY(dialog->width() >= dialog->minimumSizeHint().width());
+          QVERIFY(dialog->height() >= dialog->layout()->totalHeightForWidth(dialog->width()));
+          QVERIFY(test::SaveScreenshot(dialog, shot));
+          dialog->reject();
+        });
+        TDBSecModeDlg dialog(mode, "current phrase");
+        QCOMPARE(prompt.Show(dialog), kMrCancel);
+      }
+    }
+    QApplication::setFont(ordinary);
   }
 };
 
