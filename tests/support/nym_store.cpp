@@ -2,6 +2,7 @@
 
 #include "articles/list_key.h"
 #include "storage/fhrdb.h"
+#include "support/data_dir_paths.h"
 #include "subjects/subject_line.h"
 
 namespace fhr::test {
@@ -14,9 +15,7 @@ std::string NymMessageKey(const std::string& stamp, const std::string& subject) 
 
 ResolvedPaths PrepareNymStore(const DecryptFixtures& fx, const TempDir& dir,
                               const std::vector<StoredNymMessage>& messages, bool ekey) {
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
+  ResolvedPaths paths = DataDirPaths(dir);
   paths.gnupgHome = fx.home;
   auto db = OpenMailDatabase(paths.DbFileName());
   if (!db) return paths;

@@ -11,6 +11,7 @@
 #include "storage/fhrdb.h"
 #include "storage/secmode_dialog.h"
 #include "storage/widgets/secmode_dlg.h"
+#include "support/data_dir_paths.h"
 #include "support/cli_runner.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
@@ -21,10 +22,7 @@ namespace fhr {
 namespace {
 
 ResolvedPaths SecureDataDir(const test::TempDir& dir) {
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = dir.path();
+  const ResolvedPaths paths = test::DataDirPaths(dir);
   const test::CliResult made = test::RunCli({"--data-dir", dir.path(), "secure", "on"}, "correct horse\ncorrect horse\n");
   if (made.status != 0) qFatal("secure on failed: %s", made.err.c_str());
   return paths;

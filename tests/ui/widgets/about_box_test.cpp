@@ -11,6 +11,7 @@
 #include "core/msgdialog.h"
 #include "core/paths.h"
 #include "core/widgets/qt_msgdialog.h"
+#include "support/data_dir_paths.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
 #include "ui/about_text.h"
@@ -42,10 +43,7 @@ void AboutBoxTest::aboutBoxIsWholeAndLegible() {
     QApplication::setFont(large);
   }
   test::TempDir dir;
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = dir.path();
+  const ResolvedPaths paths = test::DataDirPaths(dir);
   QtMsgDialogHost host;
   ScopedMsgDialogHost installed(&host);
   TFHRMainWin window(paths);

@@ -21,6 +21,7 @@
 #include "core/widgets/name_box.h"
 #include "nymconfig/nymserver_list.h"
 #include "storage/fhrdb.h"
+#include "support/data_dir_paths.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -34,14 +35,6 @@ namespace fhr {
 namespace {
 
 constexpr int kTimeoutMs = 20000;
-
-ResolvedPaths PathsIn(const test::TempDir& dir, const std::string& appDir = FHR_BIN_DIR "/") {
-  ResolvedPaths paths;
-  paths.appDir = appDir;
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = dir.path();
-  return paths;
-}
 
 QStringList FilesIn(const std::string& dir) {
   return QDir(QString::fromStdString(dir)).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -116,7 +109,7 @@ void FirstRunTest::firstRunTakesTheDefaultsIntoAWorkingWindow() {
     QVERIFY(test::Find<QCheckBox>(dialog, "Shortcut")->isChecked());
   });
   {
-    TFHRMainWin window(PathsIn(dir), ShowWelcome);
+    TFHRMainWin window(test::DataDirPaths(dir), ShowWelcome);
     QVERIFY(shown);
     QVERIFY(!window.StartAborted());
     QVERIFY(window.FirstRun());
@@ -160,7 +153,7 @@ void FirstRunTest::cancelOnTheWelcomeWritesNothing() {
   test::ScriptedMsgDialog boxes;
   bool shown = false;
   AnswerWelcome("CancelBtn", &shown);
-  TFHRMainWin window(PathsIn(dir), ShowWelcome);
+  TFHRMainWin window(test::DataDirPaths(dir), ShowWelcome);
   QVERIFY(shown);
   QVERIFY(window.StartAborted());
   QCOMPARE(FilesIn(dir.path()), QStringList());
@@ -173,7 +166,7 @@ void FirstRunTest::settingsWithoutDatabaseIsNoFirstRun() {
   dir.write("fhr.ini", "[settings]\nloglines=500\n");
   int welcomed = 0;
   test::ScriptedMsgDialog boxes;
-  TFHRMainWin window(PathsIn(dir), [&welcomed](QWidget*, Settings&) { return ++welcomed > 0; });
+  TFHRMainWin window(test::DataDirPaths(dir), [&welcomed](QWidget*, Settings&) { return ++welcomed > 0; });
   QVERIFY(!window.StartAborted());
   QVERIFY(!window.FirstRun());
   QCOMPARE(welcomed, 0);
@@ -201,7 +194,7 @@ void FirstRunTest::missingCompanionFileStopsTheStart() {
   test::ScriptedMsgDialog boxes;
   bool welcomed = false;
   AnswerWelcome("OkBtn", &welcomed);
-  TFHRMainWin window(PathsIn(dir, program.path() + "/"), ShowWelcome);
+  TFHRMainWin window(test::DataDirPaths(dir, program.path() + "/"), ShowWelcome);
   QVERIFY(welcomed);  // the welcome comes first
   QVERIFY(window.StartAborted());
   QVERIFY(boxes.texts() == std::vector<std::string>{MissingCompanionFileText(missing.toStdString())});
@@ -217,7 +210,7 @@ void FirstRunTest::brokenSubjectLibraryStopsTheStart() {
   test::TempDir dir;
   dir.write("fhr.ini", "");
   test::ScriptedMsgDialog boxes;
-  TFHRMainWin window(PathsIn(dir, program.path() + "/"));
+  TFHRMainWin window(test::DataDirPaths(dir, program.path() + "/"));
   QVERIFY(window.StartAborted());
   QCOMPARE(boxes.texts().size(), std::size_t{1});
   const std::string text = boxes.texts()[0];

@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "nymconfig/nymserver_list.h"
 #include "storage/fhrdb.h"
+#include "support/data_dir_paths.h"
 #include "support/gpg_fixtures.h"
 #include "support/news_traffic.h"
 #include "support/peer_ports.h"
@@ -49,10 +50,7 @@ class FirstSubjectLineTest : public QObject {
     QVERIFY(traffic.Post());
 
     test::TempDir dir;
-    ResolvedPaths paths;
-    paths.appDir = std::string(FHR_BIN_DIR) + "/";
-    paths.dataDir = dir.path() + "/";
-    paths.gnupgHome = dir.path();
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     dir.write("gpg.conf", fx.Lines("home/gpg.conf").Text());
     Settings settings(paths.IniFileName());
     settings.SetText("newsgroup", group);

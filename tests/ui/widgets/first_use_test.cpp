@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/widgets/name_box.h"
 #include "storage/fhrdb.h"
+#include "support/data_dir_paths.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -21,14 +22,6 @@
 
 namespace fhr {
 namespace {
-
-ResolvedPaths PathsIn(const test::TempDir& dir) {
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = dir.path();
-  return paths;
-}
 
 using test::Find;
 
@@ -54,7 +47,7 @@ class FirstUseTest : public QObject {
   // Mail ended without a word.
   void theFirstAccountAddedBecomesActive() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
     QCOMPARE(window.AccountName(), std::string("none"));
@@ -72,7 +65,7 @@ class FirstUseTest : public QObject {
 
   void getMailWithoutAnAccountSaysSo() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     std::ofstream(paths.gnupgHome + "/gpg.conf") << "secret-keyring secring.gpg\nkeyring pubring.gpg\n";
     {
       auto db = OpenMailDatabase(paths.DbFileName());
@@ -96,7 +89,7 @@ class FirstUseTest : public QObject {
   void openCommandsSayWhenNothingCouldBeStarted() {
     test::TempDir dir;
     test::TempDir emptyPath;
-    ResolvedPaths paths = PathsIn(dir);
+    ResolvedPaths paths = test::DataDirPaths(dir);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
     const DesktopOpener previous = SetDesktopOpener([](const std::string&) { return false; });

@@ -22,6 +22,7 @@
 #include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 #include "subjects/esub.h"
+#include "support/data_dir_paths.h"
 #include "support/fake_news_server.h"
 #include "support/news_traffic.h"
 #include "support/cli_runner.h"
@@ -63,14 +64,6 @@ class FakeTray : public TrayHost {
   bool available_;
   bool shown_ = false;
 };
-
-ResolvedPaths PathsIn(const test::TempDir& dir) {
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = dir.path();
-  return paths;
-}
 
 // A data directory with keyrings named, the account "inn" at `port` and one
 // active ESUB subject line whose key is on no keyring.
@@ -134,7 +127,7 @@ class MailCommandsTest : public QObject {
     const std::string group = MakeGroup(20, 2);
     QVERIFY(!group.empty());
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Prepare(paths, group, peers.port("NNTP_ANON_PORT"));
     Settings(paths.IniFileName()).SetFlag("usetray", true);
     test::ScriptedMsgDialog boxes;
@@ -225,7 +218,7 @@ class MailCommandsTest : public QObject {
     const std::string group = MakeGroup(10, 2);
     QVERIFY(!group.empty());
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Prepare(paths, group, peers.port("NNTP_ANON_PORT"));
     const test::CliResult secured = test::RunCli({"--data-dir", dir.path(), "secure", "on"}, "pack pass\npack pass\n");
     QVERIFY2(secured.status == 0, secured.err.c_str());
@@ -284,7 +277,7 @@ class MailCommandsTest : public QObject {
     const std::string group = MakeGroup(3, 0);
     QVERIFY(!group.empty());
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Prepare(paths, group, peers.port("NNTP_ANON_PORT"));
     {
       auto db = OpenMailDatabase(paths.DbFileName());
@@ -323,7 +316,7 @@ class MailCommandsTest : public QObject {
     const std::string group = MakeGroup(10, 0);
     QVERIFY(!group.empty());
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Prepare(paths, group, peers.port("NNTP_ANON_PORT"));
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
@@ -351,7 +344,7 @@ class MailCommandsTest : public QObject {
     test::TcpRelay relay(peers.port("NNTP_ANON_PORT"), {std::chrono::milliseconds(60), 0, 64 * 1024});
     QVERIFY(relay.Start());
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Prepare(paths, group, relay.port());
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
@@ -396,7 +389,7 @@ class MailCommandsTest : public QObject {
   void errorNoticeDialogAndTheTimersRules() {
     REQUIRE_PEERS(peers);
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Prepare(paths, "alt.anonymous.messages", peers.port("REFUSED_PORT"));
     Settings settings(paths.IniFileName());
     settings.SetFlag("checkmail", true);
@@ -452,7 +445,7 @@ class MailCommandsTest : public QObject {
 
   void getMailCannotReenterWhileItAsks() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
     window.show();
@@ -485,7 +478,7 @@ class MailCommandsTest : public QObject {
     for (std::int64_t n = 1; n <= kReplays; ++n) server.AddArticle(n, *tag, "again");
     server.Start();
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Prepare(paths, "alt.anonymous.messages", server.port());
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
@@ -520,7 +513,7 @@ class MailCommandsTest : public QObject {
 
   void withoutAnActiveSubjectLineNothingStarts() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Prepare(paths, "alt.anonymous.messages", 1);
     {
       auto db = OpenMailDatabase(paths.DbFileName());
@@ -549,7 +542,7 @@ class MailCommandsTest : public QObject {
 
   void withoutATrayMinimisingIsOrdinaryAndClosingAsksNothing() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Settings settings(paths.IniFileName());
     settings.SetFlag("usetray", true);
     settings.SetFlag("checkmail", true);
@@ -571,7 +564,7 @@ class MailCommandsTest : public QObject {
 
   void withATrayClosingOffersIt() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Settings settings(paths.IniFileName());
     settings.SetFlag("usetray", true);
     settings.SetFlag("checkmail", true);

@@ -18,6 +18,7 @@
 #include "gnupg/pgpcache.h"
 #include "articles/list_key.h"
 #include "storage/fhrdb.h"
+#include "support/data_dir_paths.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -26,14 +27,6 @@
 
 namespace fhr {
 namespace {
-
-ResolvedPaths PathsIn(const test::TempDir& dir) {
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = dir.path();
-  return paths;
-}
 
 std::string Key(const std::string& stamp, char flag, const std::string& length, const std::string& from,
                 const std::string& subject) {
@@ -81,7 +74,7 @@ class MainWindowTest : public QObject {
   void emptyStartShowsStatusPaneAndCount() {
     test::TempDir dir;
     test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(PathsIn(dir));
+    TFHRMainWin window(test::DataDirPaths(dir));
     window.resize(1024, 768);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -107,7 +100,7 @@ class MainWindowTest : public QObject {
 
   void listIsNewestFirstWithItsFormats() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     FillDatabase(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
@@ -150,7 +143,7 @@ class MainWindowTest : public QObject {
 
   void selectingAMessageShowsItThroughTheFilterAndMarksItRead() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     FillDatabase(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
@@ -212,7 +205,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, state);
     QFETCH(QStringList, enabled);
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     FillDatabase(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
@@ -254,7 +247,7 @@ class MainWindowTest : public QObject {
 
   void toolsMenuOpensTheNymConfigMessages() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     FillDatabase(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
@@ -274,7 +267,7 @@ class MainWindowTest : public QObject {
   // the caption and the passphrase cache's lifetime.
   void optionsApplyToTheWindowOnceSaved() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     FillDatabase(paths);
     Settings settings(paths.IniFileName());
     QVERIFY(settings.SetText("account", "news1"));
@@ -302,7 +295,7 @@ class MainWindowTest : public QObject {
 
   void accountAndProxyBoxes() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     FillDatabase(paths);
     Settings settings(paths.IniFileName());
     {
@@ -344,7 +337,7 @@ class MainWindowTest : public QObject {
 
   void deleteAsksAndRemovesTheStoredMessage() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     FillDatabase(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
@@ -369,7 +362,7 @@ class MainWindowTest : public QObject {
 
   void closingStoresTheStatusPaneAndThePlacement() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     FillDatabase(paths);
     Settings settings(paths.IniFileName());
     {
@@ -399,7 +392,7 @@ class MainWindowTest : public QObject {
 
   void aDatabaseThatCannotBeOpenedStopsTheStart() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     dir.write("fhr.db", "this is not a database");
     test::ScriptedMsgDialog boxes;
     {
@@ -416,7 +409,7 @@ class MainWindowTest : public QObject {
 
   void nntpLogPaneAndAbout() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     FillDatabase(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);

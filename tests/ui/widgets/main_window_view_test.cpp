@@ -11,6 +11,7 @@
 
 #include "core/paths.h"
 #include "storage/fhrdb.h"
+#include "support/data_dir_paths.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -18,14 +19,6 @@
 
 namespace fhr {
 namespace {
-
-ResolvedPaths PathsIn(const test::TempDir& dir) {
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = dir.path();
-  return paths;
-}
 
 // A news-server log far longer than the pane.
 void StoreLongLog(const ResolvedPaths& paths) {
@@ -51,7 +44,7 @@ class MainWindowViewTest : public QObject {
  private slots:
   void nntpLogOpensAtItsEnd() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     StoreLongLog(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
@@ -68,7 +61,7 @@ class MainWindowViewTest : public QObject {
 
   void ctrlEndMovesToTheEndOfTheLogPane() {
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     StoreLongLog(paths);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
@@ -91,7 +84,7 @@ class MainWindowViewTest : public QObject {
   void listColumnsFitTheDefaultWidth() {
     test::TempDir dir;
     test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(PathsIn(dir));
+    TFHRMainWin window(test::DataDirPaths(dir));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* list = Find<QTableView>(window, "ListView");
@@ -113,7 +106,7 @@ class MainWindowViewTest : public QObject {
     QFETCH(int, width);
     test::TempDir dir;
     test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(PathsIn(dir));
+    TFHRMainWin window(test::DataDirPaths(dir));
     window.resize(width, 560);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -15,6 +15,7 @@
 #include "core/msgdialog.h"
 #include "core/paths.h"
 #include "storage/fhrdb.h"
+#include "support/data_dir_paths.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -24,14 +25,6 @@
 
 namespace fhr {
 namespace {
-
-ResolvedPaths PathsIn(const test::TempDir& dir) {
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = dir.path();
-  return paths;
-}
 
 // Message i arrived i seconds after the first; the newest is row 0.
 std::string Key(int i, bool read) {
@@ -83,7 +76,7 @@ class MessageListTest : public QObject {
   void openingAndScrollingReadOnlyTheRowsShown() {
     constexpr int kCount = 600;
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     FillInbox(paths, kCount);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
@@ -131,7 +124,7 @@ class MessageListTest : public QObject {
   void deletingAndMarkingReadKeepTheListAndTheStoreInStep() {
     constexpr int kCount = 40;
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     FillInbox(paths, kCount);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);

@@ -20,6 +20,7 @@
 #include "storage/db_manager.h"
 #include "storage/fhrdb.h"
 #include "storage/widgets/secmode_dlg.h"
+#include "support/data_dir_paths.h"
 #include "support/cli_runner.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
@@ -32,10 +33,7 @@ namespace {
 
 // A plain database holding one private record.
 ResolvedPaths PlainDataDir(const test::TempDir& dir) {
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = dir.path();
+  const ResolvedPaths paths = test::DataDirPaths(dir);
   const test::CliResult put = test::RunCli({"--data-dir", dir.path(), "db", "put", "notes"}, "private words");
   if (put.status != 0) qFatal("db put failed: %s", put.err.c_str());
   return paths;

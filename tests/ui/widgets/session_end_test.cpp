@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "storage/fhrdb.h"
 #include "subjects/subject_line.h"
+#include "support/data_dir_paths.h"
 #include "support/fake_news_server.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
@@ -38,14 +39,6 @@ class PresentTray : public TrayHost {
  private:
   bool shown_ = false;
 };
-
-ResolvedPaths PathsIn(const test::TempDir& dir) {
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = dir.path();
-  return paths;
-}
 
 // Tray offer on, keyrings named, the account "fake" at `port` and one
 // active subject line: everything Get Mail needs to start a pass.
@@ -106,7 +99,7 @@ class SessionEndTest : public QObject {
     server.StallAt(1);
     server.Start();
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Prepare(paths, server.port());
     test::ScriptedMsgDialog boxes;
     ModalWatch modals;
@@ -137,7 +130,7 @@ class SessionEndTest : public QObject {
     server.StallAt(1);
     server.Start();
     test::TempDir dir;
-    const ResolvedPaths paths = PathsIn(dir);
+    const ResolvedPaths paths = test::DataDirPaths(dir);
     Prepare(paths, server.port());
     test::ScriptedMsgDialog boxes;
     ModalWatch modals;

@@ -11,6 +11,7 @@
 
 #include "core/paths.h"
 #include "core/settings.h"
+#include "support/data_dir_paths.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -212,10 +213,7 @@ void StartChecksTest::minimizedStartPlacesTheWindow() {
   QFETCH(bool, inTray);
   QFETCH(bool, told);
   test::TempDir dir;
-  ResolvedPaths paths;
-  paths.appDir = std::string(FHR_BIN_DIR) + "/";
-  paths.dataDir = dir.path() + "/";
-  paths.gnupgHome = dir.path();
+  const ResolvedPaths paths = test::DataDirPaths(dir);
   Settings settings(paths.IniFileName());
   QVERIFY(settings.SetFlag("checkmail", checkMail) && settings.SetFlag("usetray", useTray));
 
