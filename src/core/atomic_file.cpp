@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/file_layer.h"
@@ -79,8 +80,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   return false;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error,
-                   bool* missing) {
+namespace {
+
+// Reads the whole file into `*bytes`, which may be plain or secret memory.
+// The bytes go straight into room for the whole file: a large database then
+// costs one buffer and no copy on the way, nor, for a secret caller, a
+// spare capacity to wipe afterwards. A file that grows while it is read
+// still ends up whole.
+template <typename Bytes>
+bool ReadWholeFileInto(const std::string& path, Bytes* bytes, std::string* error, bool* missing) {
   bytes->clear();
   if (missing) *missing = false;
   // O_NONBLOCK: a FIFO put in a file's place must not hang the open.
@@ -100,13 +108,14 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     if (error) *error = NotRegularFileText(path, false);
     return false;
   }
-  // Read straight into room for the whole file: a large database then
-  // costs one buffer, not a chain of copies as the text grows (nor, for a
-  // secret caller, a spare capacity twice its size to wipe afterwards).
-  if (st.st_size > 0) bytes->reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[16384];
+  constexpr std::size_t kStep = 16384;
+  // One byte past the size: the read that finds the end then needs no
+  // larger buffer.
+  bytes->resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : kStep);
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (filled == bytes->size()) bytes->resize(filled + std::max(kStep, filled / 2));
+    const ssize_t n = ::read(fd, bytes->data() + filled, bytes->size() - filled);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -115,10 +124,21 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
       bytes->clear();
       return Failed(error, "I can't read", path, code);
     }
-    bytes->append(buffer, static_cast<size_t>(n));
+    filled += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  bytes->resize(filled);
   return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error, bool* missing) {
+  return ReadWholeFileInto(path, bytes, error, missing);
+}
+
+bool ReadWholeFile(const std::string& path, SecretBytes* bytes, std::string* error, bool* missing) {
+  return ReadWholeFileInto(path, bytes, error, missing);
 }
 
 }  // namespace fhr

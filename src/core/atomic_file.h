@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/secret_memory.h"
+
 namespace fhr {
 
 // Replaces the file at `path` with exactly `bytes`, so that a crash or power
@@ -43,6 +45,10 @@ bool RenameDurably(const std::string& from, const std::string& to, std::string* 
 // from overwriting a file they could not read. A symbolic link or anything
 // else that is not a regular file is refused, never followed.
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error,
+                   bool* missing = nullptr);
+// The same into secret memory, for a file that holds or may hold secrets
+// (the plain database): the bytes are never in ordinary memory.
+bool ReadWholeFile(const std::string& path, SecretBytes* bytes, std::string* error,
                    bool* missing = nullptr);
 
 // The program's files are regular files, never symbolic links: a link

@@ -25,7 +25,7 @@ void TDB::SetOpenError(int code, const std::string& reason) {
 }
 
 void TDB::Open() {
-  std::string bytes;
+  SecretBytes bytes;
   std::string error;
   bool missing = false;
   if (!fileName_.empty() && !ReadWholeFile(fileName_, &bytes, &error, &missing) && !missing) {
@@ -35,14 +35,20 @@ void TDB::Open() {
     ShowDbErrorBox(kDbReadException, detail);
     return;
   }
-  OpenImage(std::move(bytes));
+  OpenSecretImage(std::move(bytes));
 }
 
 void TDB::OpenImage(std::string image) {
+  SecretBytes secret(image.data(), image.size());
+  WipeText(image);
+  OpenSecretImage(std::move(secret));
+}
+
+void TDB::OpenSecretImage(SecretBytes image) {
   chain_.clear();
   WipeText(image_);
-  image_.assign(image.data(), image.size());
-  WipeText(image);
+  // Taken over, not copied: a large database is never in memory twice.
+  image_ = std::move(image);
   manager_ = std::make_unique<TDBmanager>(image_, fileName_);
   writable_ = false;
   if (!manager_->Initialize()) {

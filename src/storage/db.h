@@ -55,6 +55,9 @@ class TDB {
   // free list or the root folder cannot be read; such a database is never
   // written back to its file.
   void OpenImage(std::string image);
+  // The same over an image already in secret memory, which is taken over
+  // without a copy.
+  void OpenSecretImage(SecretBytes image);
   // 0 when the database opened cleanly, else the engine's error code.
   int OpenError() const { return openError_; }
 

@@ -1,5 +1,8 @@
 #include "storage/fhrdb.h"
 
+#include <string>
+#include <vector>
+
 #include "storage/db_key.h"
 
 namespace fhr {
@@ -25,7 +28,19 @@ TFHRDB::TFHRDB(std::string fileName) : TSecureDB(std::move(fileName)) {}
 
 std::string TFHRDB::InboxKey(const std::string& messageKey) { return DbKey({kInboxFolder, messageKey}); }
 
-bool TFHRDB::ListInbox(StringList& keys) { return ReadStrings(kInboxFolder, keys); }
+bool TFHRDB::ListInbox(StringList& keys) {
+  keys.Clear();
+  const EntryKind kind = KindOf(kInboxFolder);
+  if (Manager().Error() != kDbNoError) return false;
+  // A record in the inbox's place is read as one (its lines are the list).
+  if (kind == EntryKind::kRecord) return ReadStrings(kInboxFolder, keys);
+  // Listed through the loaded folder, which stays loaded: the reads of its
+  // messages that follow do not inflate its index a second time.
+  std::vector<std::string> names;
+  const bool ok = ListFolder(kInboxFolder, &names);
+  for (std::string& name : names) keys.Add(std::move(name));
+  return ok;
+}
 
 bool TFHRDB::ReadMessage(const std::string& messageKey, StringList& lines) {
   return ReadStrings(InboxKey(messageKey), lines);

@@ -109,7 +109,8 @@ bool TSecureDB::PassphraseFromStream(std::string* passphrase) {
 
 void TSecureDB::Open() {
   DropSecureStream();
-  std::string bytes;
+  // Secret memory from the start: a plain database is taken over as read.
+  SecretBytes bytes;
   std::string error;
   bool missing = false;
   if (!FileName().empty() && !ReadWholeFile(FileName(), &bytes, &error, &missing) && !missing) {
@@ -121,14 +122,16 @@ void TSecureDB::Open() {
   if (IsEncryptedDatabase(Gpg(), bytes)) {
     std::string image;
     const bool loaded = LoadEncrypted(bytes, &image, &passphrase);
-    bytes.swap(image);
-    WipeText(image);
+    WipeText(bytes);
     if (!loaded) {
+      WipeText(image);
       SetOpenError(kDbPassphraseRefused, "the database's passphrase was not given");
       return;
     }
+    OpenImage(std::move(image));
+  } else {
+    OpenSecretImage(std::move(bytes));
   }
-  OpenImage(std::move(bytes));
   if (OpenError() != kDbNoError) {
     WipeText(passphrase);
     return;
@@ -153,7 +156,7 @@ bool TSecureDB::ClearPlainAside() {
   return ErasePlainCopy(aside);
 }
 
-bool TSecureDB::LoadEncrypted(const std::string& bytes, std::string* image, std::string* passphrase) {
+bool TSecureDB::LoadEncrypted(std::string_view bytes, std::string* image, std::string* passphrase) {
   std::string_view encrypted;
   std::uint64_t length = 0;
   if (!SplitSecureFile(bytes, &encrypted, &length)) return false;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/secret_memory.h"
 #include "gnupg/gpg_setup.h"
@@ -106,7 +107,7 @@ class TSecureDB : public TDB {
   std::string PlainAsideFileName() const { return FileName() + ".plain"; }
 
  private:
-  bool LoadEncrypted(const std::string& bytes, std::string* image, std::string* passphrase);
+  bool LoadEncrypted(std::string_view bytes, std::string* image, std::string* passphrase);
   bool SaveEncrypted();
   bool SavePlain();
   // Marks the database changed again, keeps and shows `reason` (unless it

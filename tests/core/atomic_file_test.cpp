@@ -123,5 +123,33 @@ TEST(ReadWholeFile, TellsMissingFromUnreadable) {
   EXPECT_FALSE(error.empty());
 }
 
+// Sizes around the read step, and a file whose size the system does not
+// know beforehand (it says 0): each is read whole into plain and secret
+// memory alike.
+TEST(ReadWholeFile, ReadsEveryByteWhateverTheSize) {
+  test::TempDir dir;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{16383}, std::size_t{16384},
+                                 std::size_t{16385}, std::size_t{100001}}) {
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 131 % 251);
+    dir.write("f", content);
+    std::string plain;
+    SecretBytes secret;
+    std::string error;
+    ASSERT_TRUE(ReadWholeFile(dir.file("f"), &plain, &error)) << error;
+    ASSERT_TRUE(ReadWholeFile(dir.file("f"), &secret, &error)) << error;
+    EXPECT_EQ(plain, content) << size;
+    EXPECT_EQ(std::string_view(secret), content) << size;
+  }
+  std::string plain;
+  SecretBytes secret;
+  ASSERT_TRUE(ReadWholeFile("/proc/self/smaps", &plain, nullptr));
+  ASSERT_TRUE(ReadWholeFile("/proc/self/smaps", &secret, nullptr));
+  EXPECT_GT(plain.size(), 16384u);  // more than one step, none of it announced
+  EXPECT_GT(secret.size(), 16384u);
+  EXPECT_EQ(plain.back(), '\n');
+  EXPECT_EQ(secret.back(), '\n');
+}
+
 }  // namespace
 }  // namespace fhr

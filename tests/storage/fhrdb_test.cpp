@@ -39,6 +39,32 @@ TEST(FhrDb, InboxListsMessagesInFirstStoredOrderAndRenamesKeepThePlace) {
   EXPECT_TRUE(lines.empty());
 }
 
+// Listing the inbox leaves its folder loaded, so reading the first message
+// does not inflate the inbox's index again; a record in the inbox's place
+// is still listed by its lines.
+TEST(FhrDb, ListingTheInboxKeepsItLoadedForTheMessageReads) {
+  auto db = NewDb();
+  ASSERT_TRUE(db->WriteMessage("a", {"x"}));
+  ASSERT_TRUE(db->WriteMessage("b", {"y"}));
+  ASSERT_TRUE(db->WriteHosts({"h=server=a"}));
+  StringList keys;
+  ASSERT_TRUE(db->ListInbox(keys));
+  EXPECT_EQ(keys, StringList({"a", "b"}));
+  const TDBindex* inbox = db->IndexAt(1);
+  ASSERT_NE(inbox, nullptr);
+  EXPECT_EQ(inbox->Name(), kInboxFolder);
+  StringList lines;
+  ASSERT_TRUE(db->ReadMessage("b", lines));
+  EXPECT_EQ(lines, StringList({"y"}));
+  EXPECT_EQ(db->IndexAt(1), inbox);
+
+  auto odd = NewDb();
+  const StringList record{"k1", "k2"};
+  ASSERT_TRUE(odd->WriteStrings(kInboxFolder, &record));
+  ASSERT_TRUE(odd->ListInbox(keys));
+  EXPECT_EQ(keys, StringList({"k1", "k2"}));
+}
+
 TEST(FhrDb, HostsAreKeyedRecordsLookedUpWithoutRegardToCase) {
   auto db = NewDb();
   ASSERT_TRUE(db->WriteHosts({"first=server=a", "Second=server=b", "third=server=c"}));
