@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "subjects/hsub.h"
@@ -84,11 +85,38 @@ TEST(SlowLink, AGetPassAsksForEveryArticleOnceInOrderAndTheLinkKeepsItsCap) {
   std::vector<std::string> expected;
   for (std::int64_t n = kLow; n <= kHigh; ++n) expected.push_back("ARTICLE " + std::to_string(n));
   EXPECT_EQ(asked, expected) << "each article once, in order";
-  EXPECT_GT(server.most_commands_waiting(), 64u) << "a window in bytes keeps far more than 32 requests in flight";
   std::vector<std::int64_t> stored;
   for (const worker::NewArticle& m : run.Of<worker::NewArticle>()) stored.push_back(m.article_number);
   EXPECT_EQ(stored, tagged);
   EXPECT_GE(seconds, 0.9 * static_cast<double>(bytes) / kCap) << "the relay carried more than its cap";
+}
+
+// A server that answers nothing: the client sends its first window and
+// waits. Sized in bytes, that window holds far more than the 32 requests of
+// a fixed one; bounded to 32 requests, the count shows it is the window
+// that is measured.
+TEST(SlowLink, TheFirstWindowHoldsFarMoreThan32Requests) {
+  for (const std::size_t maxRequests : {std::size_t{1024}, std::size_t{32}}) {
+    test::FakeNewsServer server(test::kGroup, 1, 2000);
+    server.FillWithNoise();
+    server.StallAt(1);
+    server.Start();
+    RetrievalJob job = test::PassJob(RetrievalMode::kGet, server.port(), "0");
+    job.session.timeout = std::chrono::seconds(1);
+    job.pipeline.max_requests = maxRequests;
+    const test::WorkerRun run = test::RunWorker(job);
+    ASSERT_NE(run.Finished(), nullptr);
+    EXPECT_TRUE(run.Finished()->failed);
+    // The server counts what it read after the client went too.
+    for (int i = 0; i < 200 && server.commands_behind_stall() <= 64; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (maxRequests > 32) {
+      EXPECT_GT(server.commands_behind_stall(), 64u);
+    } else {
+      EXPECT_LE(server.commands_behind_stall(), 32u);
+    }
+  }
 }
 
 }  // namespace

@@ -140,16 +140,12 @@ void FakeNewsServer::ServeConnection(int fd) {
     ssize_t n = recv(fd, chunk, sizeof chunk, 0);
     if (n <= 0) return;
     buffer.append(chunk, static_cast<std::size_t>(n));
-    std::size_t queued = 0;
-    for (std::size_t at = buffer.find("\r\n"); at != std::string::npos; at = buffer.find("\r\n", at + 2)) ++queued;
-    std::lock_guard<std::mutex> lock(mutex_);
-    most_waiting_ = std::max(most_waiting_, queued);
   }
 }
 
-std::size_t FakeNewsServer::most_commands_waiting() const {
+std::size_t FakeNewsServer::commands_behind_stall() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return most_waiting_;
+  return behind_stall_;
 }
 
 bool FakeNewsServer::Answer(int fd, const std::string& command) {
@@ -182,11 +178,16 @@ bool FakeNewsServer::Answer(int fd, const std::string& command) {
         stalled_ = true;
       }
       stalled_changed_.notify_all();
-      // Commands behind it are read and never answered, until the client goes.
+      // Commands behind it are read, counted and never answered, until the
+      // client goes.
       char chunk[4096];
       while (!stop_.load()) {
         pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, 50) > 0 && recv(fd, chunk, sizeof chunk, 0) <= 0) break;
+        if (poll(&waiting, 1, 50) <= 0) continue;
+        const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        std::lock_guard<std::mutex> lock(mutex_);
+        behind_stall_ += static_cast<std::size_t>(std::count(chunk, chunk + n, '\n'));
       }
       return false;
     }

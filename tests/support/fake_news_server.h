@@ -44,9 +44,9 @@ class FakeNewsServer {
   std::vector<std::string> commands() const;
   // How often "ARTICLE number" was received.
   int ArticleRequests(std::int64_t number) const;
-  // The most commands that were waiting at once to be answered: how far
-  // ahead the client sent its requests.
-  std::size_t most_commands_waiting() const;
+  // How many commands arrived behind the stalled article (see StallAt): how
+  // far ahead of the replies the client sends its requests.
+  std::size_t commands_behind_stall() const;
 
  protected:
   // The first words of a connection; false ends the connection.
@@ -84,7 +84,7 @@ class FakeNewsServer {
   std::condition_variable stalled_changed_;
   bool stalled_ = false;
   std::vector<std::string> commands_;
-  std::size_t most_waiting_ = 0;
+  std::size_t behind_stall_ = 0;
 };
 
 }  // namespace fhr::test
