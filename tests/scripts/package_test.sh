@@ -69,7 +69,7 @@ for _ in $(seq 300); do grep -q 'the welcome dialog is shown' "$work/welcome.log
 grep -q 'the welcome dialog is shown' "$work/welcome.log" || { cat "$work/welcome.log"; fail "no welcome on the first start"; }
 xwininfo -root -tree | grep -q '"Fernhill' || fail "no Fernhill welcome on the display"
 kill -KILL "$fhr_pid"
-wait "$fhr_pid" 2>/dev/null
+wait "$fhr_pid" 2>/dev/null || true  # ends by the signal, which is no failure here
 fhr_pid=
 [ ! -e "$data/fhr.ini" ] && [ ! -e "$data/fhr.db" ] || fail "the first start wrote before the welcome was answered"
 # With a settings file the start is no first one: the window comes up.
