@@ -50,13 +50,13 @@ void TakeSettings(const IniDocument& doc, Settings& settings, FirstRunDefaults& 
       result.skipped.push_back(Skipped(kSettingsSection, entry, problem));
       continue;
     }
-    const SettingSpec* spec = FindSetting(entry.name);
-    if (settings.file().Read(kSettingsSection, spec->name)) {
+    const SettingSpec* setting = FindSetting(entry.name);
+    if (settings.file().Read(kSettingsSection, setting->name)) {
       result.skipped.push_back(Skipped(kSettingsSection, entry, "already set, kept"));
       continue;
     }
     std::string error;
-    if (settings.Write(kSettingsSection, spec->name, entry.value, &error)) {
+    if (settings.Write(kSettingsSection, setting->name, entry.value, &error)) {
       ++result.settings;
     } else {
       result.skipped.push_back(Skipped(kSettingsSection, entry, error));
@@ -148,9 +148,9 @@ bool TakeNymservers(const IniDocument& doc, TFHRDB& db, FirstRunDefaults& result
 }  // namespace
 
 std::string DefaultSettingProblem(std::string_view name, std::string_view value) {
-  const SettingSpec* spec = FindSetting(name);
-  if (!spec) return "not a setting of this program";
-  switch (spec->type) {
+  const SettingSpec* setting = FindSetting(name);
+  if (!setting) return "not a setting of this program";
+  switch (setting->type) {
     case SettingType::kFlag: {
       const auto number = ParseInteger(value);
       return number && (*number == 0 || *number == 1) ? "" : "a flag must be 0 or 1";
@@ -158,8 +158,8 @@ std::string DefaultSettingProblem(std::string_view name, std::string_view value)
     case SettingType::kInteger: {
       const auto number = ParseInteger(value);
       if (!number) return "not a whole number";
-      if (spec->ranged && (*number < spec->min || *number > spec->max)) {
-        return "out of range (" + std::to_string(spec->min) + " to " + std::to_string(spec->max) + ")";
+      if (setting->ranged && (*number < setting->min || *number > setting->max)) {
+        return "out of range (" + std::to_string(setting->min) + " to " + std::to_string(setting->max) + ")";
       }
       return "";
     }
