@@ -47,6 +47,27 @@ TPgpDlg* ProgressDialog() {
 
 QString Viewer(const TMsgWin* window) { return window->findChild<QPlainTextEdit*>("Viewer")->toPlainText(); }
 
+// A data directory holding `messages`, set up further by `prepare`, the
+// message boxes scripted, and the main window over that directory.
+struct StoreWindow {
+  explicit StoreWindow(const std::vector<test::StoredNymMessage>& messages, bool ekey = true,
+                       const std::function<void(const ResolvedPaths&)>& prepare = {})
+      : paths(Prepared(dir, messages, ekey, prepare)), main(paths) {}
+
+  test::TempDir dir;
+  ResolvedPaths paths;
+  test::ScriptedMsgDialog boxes;
+  TFHRMainWin main;
+
+ private:
+  static ResolvedPaths Prepared(const test::TempDir& dir, const std::vector<test::StoredNymMessage>& messages,
+                                bool ekey, const std::function<void(const ResolvedPaths&)>& prepare) {
+    const ResolvedPaths paths = test::PrepareNymStore(test::SharedDecryptFixtures(), dir, messages, ekey);
+    if (prepare) prepare(paths);
+    return paths;
+  }
+};
+
 int RowOf(const TFHRMainWin& main, const std::string& key) { return main.FindRowByStamp(StampOf(key)); }
 
 class MessageWindowTest : public QObject {
@@ -57,41 +78,36 @@ class MessageWindowTest : public QObject {
   // Open marks a plain message read, shows it without "Subject-No:" under
   // the sender and subject, and offers no decryption.
   void openShowsAPlainMessageAndMarksItRead() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
-    main.show();
-    auto* list = main.findChild<QTableView*>("ListView");
+    StoreWindow w({{kPlainKey, ""}});
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
+    auto* list = w.main.findChild<QTableView*>("ListView");
     list->selectRow(0);
-    main.findChild<QAction*>("Popup1OpenItem")->trigger();
-    QCOMPARE(main.MessageWindows().size(), 1);
-    QPointer<TMsgWin> window = main.MessageWindows().front();
+    w.main.findChild<QAction*>("Popup1OpenItem")->trigger();
+    QCOMPARE(w.main.MessageWindows().size(), 1);
+    QPointer<TMsgWin> window = w.main.MessageWindows().front();
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QString("nobody@nym.example  plain one"));
     QVERIFY(Viewer(window).contains("A letter in plain text."));
     QVERIFY(!Viewer(window).contains("Subject-No:"));
     QVERIFY(!window->findChild<QToolButton*>("DecryptBtn")->isEnabled());
-    QVERIFY(IsRead(main.mail()[0]));
+    QVERIFY(IsRead(w.main.mail()[0]));
     // The window shows the row's own lines.
     QVERIFY(window->Lines()->Text().find("Subject-No:") == std::string::npos);
     test::SaveScreenshot(window, "message_window_plain");
-    QVERIFY(boxes.texts().empty());
+    QVERIFY(w.boxes.texts().empty());
   }
 
   // An encrypted message decrypts as its window opens, inside the progress
   // window; the row, the main window's Message pane and the store follow.
   void anEncryptedMessageDecryptsWhenItsWindowOpens() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kSecretKey, "onelayer.txt"}});
-    Settings(paths.IniFileName()).SetFlag("savedecrypted", true);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
-    main.show();
-    auto* list = main.findChild<QTableView*>("ListView");
-    auto* message = main.findChild<QPlainTextEdit*>("Message");
+    StoreWindow w({{kSecretKey, "onelayer.txt"}}, true, [](const ResolvedPaths& p) {
+      Settings(p.IniFileName()).SetFlag("savedecrypted", true);
+    });
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
+    auto* list = w.main.findChild<QTableView*>("ListView");
+    auto* message = w.main.findChild<QPlainTextEdit*>("Message");
     list->selectRow(0);
     QTRY_VERIFY(message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
 
@@ -103,7 +119,7 @@ class MessageWindowTest : public QObject {
       progressStatus = progress->Status();
       test::SaveScreenshot(progress, "progress_dialog");
     });
-    QPointer<TMsgWin> window = main.OpenMessageWindow(0);
+    QPointer<TMsgWin> window = w.main.OpenMessageWindow(0);
     QVERIFY(Viewer(window).contains("-----BEGIN PGP MESSAGE-----"));
     QTRY_VERIFY(asked);
     QCOMPARE(progressStatus, QString(" getting encryption keys "));
@@ -116,23 +132,20 @@ class MessageWindowTest : public QObject {
     // The list's row: decrypted subject, read, stored back decrypted.
     QVERIFY2(message->toPlainText().contains("Secret body for alice."), qPrintable(message->toPlainText()));
     QVERIFY2(test::CellText(list, 0, 2).endsWith(":  hello alice"), qPrintable(test::CellText(list, 0, 2)));
-    const std::string stored = main.mail()[0];
+    const std::string stored = w.main.mail()[0];
     QVERIFY(IsRead(stored));
     StringList text;
-    QVERIFY(main.database()->ReadMessage(stored, text));
+    QVERIFY(w.main.database()->ReadMessage(stored, text));
     QVERIFY(text.Text().find("Secret body for alice.") != std::string::npos);
-    QVERIFY(boxes.texts().empty());
+    QVERIFY(w.boxes.texts().empty());
   }
 
   // A nymserver signature that is not the nyms' nymserver's: the warning
   // opens over the window, and the text is still shown decrypted.
   void theSignatureWarningOpensOverTheWindow() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kSecretKey, "othersigned.txt"}}, false);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
-    main.show();
+    StoreWindow w({{kSecretKey, "othersigned.txt"}}, false);
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
     bool asked = false;
     test::AnswerPassphrase("alice pass", &asked);
     bool warned = false;
@@ -145,7 +158,7 @@ class MessageWindowTest : public QObject {
       if (window) test::SaveScreenshot(window, "message_window_signature_warning");
       dialog->accept();
     });
-    window = main.OpenMessageWindow(0);
+    window = w.main.OpenMessageWindow(0);
     QTRY_VERIFY(asked);
     QTRY_VERIFY(warned);
     QVERIFY2(shownLines.contains("Good signature"), qPrintable(shownLines));
@@ -157,42 +170,39 @@ class MessageWindowTest : public QObject {
   // out of the list and closes the window; the Message pane is cleared
   // only when it showed that message.
   void deleteFromTheWindowKeepsTheListInStep() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}, {kSecretKey, ""}});
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
-    main.show();
-    auto* list = main.findChild<QTableView*>("ListView");
-    auto* message = main.findChild<QPlainTextEdit*>("Message");
-    const int plainRow = RowOf(main, kPlainKey);
-    const int secretRow = RowOf(main, kSecretKey);
+    StoreWindow w({{kPlainKey, ""}, {kSecretKey, ""}});
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
+    auto* list = w.main.findChild<QTableView*>("ListView");
+    auto* message = w.main.findChild<QPlainTextEdit*>("Message");
+    const int plainRow = RowOf(w.main, kPlainKey);
+    const int secretRow = RowOf(w.main, kSecretKey);
 
     // Another message is shown: the pane keeps it.
-    QPointer<TMsgWin> first = main.OpenMessageWindow(plainRow);
+    QPointer<TMsgWin> first = w.main.OpenMessageWindow(plainRow);
     list->selectRow(secretRow);
     QTRY_VERIFY(message->toPlainText().contains("A letter in plain text."));
-    boxes.Answer(kMrCancel);
+    w.boxes.Answer(kMrCancel);
     first->findChild<QToolButton*>("DeleteBtn")->click();
-    QCOMPARE(boxes.texts().back(), std::string("Delete this message?"));
+    QCOMPARE(w.boxes.texts().back(), std::string("Delete this message?"));
     QVERIFY(first);
     QCOMPARE(test::RowCount(list), 2);
-    boxes.Answer(kMrOk);
+    w.boxes.Answer(kMrOk);
     first->findChild<QToolButton*>("DeleteBtn")->click();
     QTRY_VERIFY(!first);
     QCOMPARE(test::RowCount(list), 1);
-    QCOMPARE(RowOf(main, kPlainKey), -1);
+    QCOMPARE(RowOf(w.main, kPlainKey), -1);
     QVERIFY(!message->toPlainText().isEmpty());
 
     // The shown message: the pane is cleared.
-    QPointer<TMsgWin> second = main.OpenMessageWindow(0);
-    boxes.Answer(kMrOk);
+    QPointer<TMsgWin> second = w.main.OpenMessageWindow(0);
+    w.boxes.Answer(kMrOk);
     second->findChild<QToolButton*>("DeleteBtn")->click();
     QTRY_VERIFY(!second);
     QCOMPARE(test::RowCount(list), 0);
     QVERIFY(message->toPlainText().isEmpty());
     StringList keys;
-    main.database()->ListInbox(keys);
+    w.main.database()->ListInbox(keys);
     QCOMPARE(keys.size(), 0u);
   }
 
@@ -201,50 +211,46 @@ class MessageWindowTest : public QObject {
   // store does not get the message back, and the window's Delete says what
   // happened and closes it.
   void aWindowWhoseRowWasDeletedKeepsWorking() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kSecretKey, "onelayer.txt"}});
-    Settings(paths.IniFileName()).SetFlag("savedecrypted", true);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
-    main.show();
-    auto* list = main.findChild<QTableView*>("ListView");
-    bool asked = false;
-    test::AnswerPassphrase("alice pass", &asked, [&main, &boxes, list] {
-      list->selectRow(0);
-      boxes.Answer(kMrOk);
-      main.findChild<QToolButton*>("DeleteBtn")->click();
+    StoreWindow w({{kSecretKey, "onelayer.txt"}}, true, [](const ResolvedPaths& p) {
+      Settings(p.IniFileName()).SetFlag("savedecrypted", true);
     });
-    QPointer<TMsgWin> window = main.OpenMessageWindow(0);
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
+    auto* list = w.main.findChild<QTableView*>("ListView");
+    bool asked = false;
+    test::AnswerPassphrase("alice pass", &asked, [&w, list] {
+      list->selectRow(0);
+      w.boxes.Answer(kMrOk);
+      w.main.findChild<QToolButton*>("DeleteBtn")->click();
+    });
+    QPointer<TMsgWin> window = w.main.OpenMessageWindow(0);
     QTRY_VERIFY(asked);
     QTRY_VERIFY(!window->Decrypting());
     QCOMPARE(test::RowCount(list), 0);
     QVERIFY2(Viewer(window).contains("Secret body for alice."), qPrintable(Viewer(window)));
     StringList keys;
-    main.database()->ListInbox(keys);
+    w.main.database()->ListInbox(keys);
     QCOMPARE(keys.size(), 0u);
 
-    boxes.Answer(kMrOk);
+    w.boxes.Answer(kMrOk);
     window->findChild<QToolButton*>("DeleteBtn")->click();
     QTRY_VERIFY(!window);
-    QVERIFY2(boxes.texts().back().starts_with("This message is no longer in the list"), boxes.texts().back().c_str());
+    QVERIFY2(w.boxes.texts().back().starts_with("This message is no longer in the list"),
+             w.boxes.texts().back().c_str());
   }
 
   // Closing the window while its decryption waits for the passphrase is
   // held until the decryption has ended: the window, its dialogs and its
   // lines stay until then.
   void closingWhileTheWindowDecryptsWaitsForTheEnd() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kSecretKey, "onelayer.txt"}});
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
-    main.show();
+    StoreWindow w({{kSecretKey, "onelayer.txt"}});
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
     QPointer<TMsgWin> window;
     bool asked = false;
     bool closedAtOnce = true;
     test::AnswerPassphrase("alice pass", &asked, [&window, &closedAtOnce] { closedAtOnce = window->close(); });
-    window = main.OpenMessageWindow(0);
+    window = w.main.OpenMessageWindow(0);
     const std::shared_ptr<StringList> lines = window->Lines();
     QTRY_VERIFY(asked);
     QVERIFY(!closedAtOnce);
@@ -255,59 +261,54 @@ class MessageWindowTest : public QObject {
   // An article cut short inside its PGP block offers neither Decrypt nor
   // Reply, and does not start decrypting.
   void aTruncatedBlockIsNotOfferedForDecryption() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
+    StoreWindow w({{kPlainKey, ""}});
+    QVERIFY(!w.main.StartAborted());
     StringList cut = fx().Lines("onelayer.txt");
     while (!cut.empty() && cut[cut.size() - 1] != "-----END PGP MESSAGE-----") cut.Delete(cut.size() - 1);
     QVERIFY(cut.size() > 3);
     cut.Delete(cut.size() - 1);
     cut.Delete(cut.size() - 1);
-    QVERIFY(main.database()->WriteMessage(kSecretKey, cut));
-    main.LoadMessageList();
-    main.show();
-    QPointer<TMsgWin> window = main.OpenMessageWindow(RowOf(main, kSecretKey));
+    QVERIFY(w.main.database()->WriteMessage(kSecretKey, cut));
+    w.main.LoadMessageList();
+    w.main.show();
+    QPointer<TMsgWin> window = w.main.OpenMessageWindow(RowOf(w.main, kSecretKey));
     QVERIFY(!window->findChild<QToolButton*>("DecryptBtn")->isEnabled());
     QTest::qWait(50);
     QVERIFY(!window->Decrypting());
     QVERIFY(ProgressDialog() == nullptr);
     QVERIFY(!window->findChild<QPushButton*>("CopyMsgBtn")->isEnabled());
     window->DecryptCommand();
-    QCOMPARE(boxes.texts(), std::vector<std::string>({"Nothing to decrypt!"}));
+    QCOMPARE(w.boxes.texts(), std::vector<std::string>({"Nothing to decrypt!"}));
 
     // The main window's own Decrypt follows the same rule.
-    main.findChild<QTableView*>("ListView")->selectRow(RowOf(main, kSecretKey));
-    QTRY_VERIFY(main.findChild<QPlainTextEdit*>("Message")->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
-    QVERIFY(!main.findChild<QToolButton*>("DecryptBtn")->isEnabled());
+    w.main.findChild<QTableView*>("ListView")->selectRow(RowOf(w.main, kSecretKey));
+    QTRY_VERIFY(w.main.findChild<QPlainTextEdit*>("Message")->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
+    QVERIFY(!w.main.findChild<QToolButton*>("DecryptBtn")->isEnabled());
   }
 
   // Windows open 25 pixels apart from the main window's corner, with the
   // size kept under "msgwin"; a window resized and closed keeps its size
   // for the next one.
   void windowsCascadeAndKeepTheirSize() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
-    Settings(paths.IniFileName()).SetText("msgwin", ",,480,300,0");
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
-    main.move(40, 30);
-    main.show();
-    const QPoint corner = main.frameGeometry().topLeft();
+    StoreWindow w({{kPlainKey, ""}}, true, [](const ResolvedPaths& p) {
+      Settings(p.IniFileName()).SetText("msgwin", ",,480,300,0");
+    });
+    QVERIFY(!w.main.StartAborted());
+    w.main.move(40, 30);
+    w.main.show();
+    const QPoint corner = w.main.frameGeometry().topLeft();
     QList<QPointer<TMsgWin>> windows;
-    for (int i = 0; i < 3; ++i) windows << main.OpenMessageWindow(0);
+    for (int i = 0; i < 3; ++i) windows << w.main.OpenMessageWindow(0);
     for (int i = 0; i < 3; ++i) {
       QCOMPARE(windows[i]->pos(), corner + QPoint(25 * (i + 1), 25 * (i + 1)));
       QCOMPARE(windows[i]->size(), QSize(480, 300));
     }
     // Unchanged size: nothing is written.
     windows[0]->close();
-    QCOMPARE(Settings(paths.IniFileName()).Text("msgwin"), std::string(",,480,300,0"));
+    QCOMPARE(Settings(w.paths.IniFileName()).Text("msgwin"), std::string(",,480,300,0"));
     windows[1]->resize(520, 330);
     windows[1]->close();
-    QPointer<TMsgWin> next = main.OpenMessageWindow(0);
+    QPointer<TMsgWin> next = w.main.OpenMessageWindow(0);
     QCOMPARE(next->size(), QSize(520, 330));
     // Closing does not move the cascade back.
     QCOMPARE(next->pos(), corner + QPoint(100, 100));
@@ -315,22 +316,19 @@ class MessageWindowTest : public QObject {
 
   // The window's switch sets the main window's and the setting.
   void fewerHeadersIsSharedWithTheMainWindow() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
-    main.show();
-    auto* mainSwitch = main.findChild<QCheckBox*>("FewerHeaders");
+    StoreWindow w({{kPlainKey, ""}});
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
+    auto* mainSwitch = w.main.findChild<QCheckBox*>("FewerHeaders");
     QVERIFY(mainSwitch->isChecked());
-    QPointer<TMsgWin> window = main.OpenMessageWindow(0);
+    QPointer<TMsgWin> window = w.main.OpenMessageWindow(0);
     auto* windowSwitch = window->findChild<QCheckBox*>("FewerHeaders");
     QVERIFY(windowSwitch->isChecked());
     QVERIFY(!Viewer(window).contains("Newsgroups:"));
     windowSwitch->click();
     QVERIFY(Viewer(window).contains("Newsgroups:"));
     QVERIFY(!mainSwitch->isChecked());
-    QVERIFY(!Settings(paths.IniFileName()).Flag("fewerheaders"));
+    QVERIFY(!Settings(w.paths.IniFileName()).Flag("fewerheaders"));
   }
 
   // Reply in a message window answers that window's message, whatever the
@@ -338,22 +336,18 @@ class MessageWindowTest : public QObject {
   // not be answered); without a companion it goes to the clipboard, and the
   // button and caption come back afterwards.
   void replyAnswersTheWindowsOwnMessage() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}, {kSecretKey, "onelayer.txt"}});
-    {
+    StoreWindow w({{kPlainKey, ""}, {kSecretKey, "onelayer.txt"}}, true, [](const ResolvedPaths& p) {
       // The reply's first line names the nym's server and its kind.
-      auto db = OpenMailDatabase(paths.DbFileName());
+      auto db = OpenMailDatabase(p.DbFileName());
       StringList servers;
       servers.Add(NymserverLine(MakeNymserverRecord("nym.example", "vell")));
       QVERIFY(db->WriteNymservers(servers) && db->SaveDatabase());
-    }
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
-    main.show();
-    QPointer<TMsgWin> window = main.OpenMessageWindow(RowOf(main, kPlainKey));
+    });
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
+    QPointer<TMsgWin> window = w.main.OpenMessageWindow(RowOf(w.main, kPlainKey));
     QVERIFY(window);
-    main.findChild<QTableView*>("ListView")->selectRow(RowOf(main, kSecretKey));
+    w.main.findChild<QTableView*>("ListView")->selectRow(RowOf(w.main, kSecretKey));
     QGuiApplication::clipboard()->setText("before");
     const QString caption = window->windowTitle();
     auto* reply = window->findChild<QPushButton*>("CopyMsgBtn");
@@ -365,43 +359,37 @@ class MessageWindowTest : public QObject {
     QCOMPARE(reply->text(), QString(" Reply "));
     QVERIFY(reply->isEnabled());
     QCOMPARE(window->windowTitle(), caption);
-    QVERIFY(boxes.texts().empty());
+    QVERIFY(w.boxes.texts().empty());
   }
 
   // Decrypt with no row selected works on the message the Message pane
   // shows; with nothing shown it only beeps.
   void decryptWithoutASelectionTakesTheShownMessage() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kSecretKey, "onelayer.txt"}});
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
-    main.show();
-    auto* list = main.findChild<QTableView*>("ListView");
-    auto* message = main.findChild<QPlainTextEdit*>("Message");
+    StoreWindow w({{kSecretKey, "onelayer.txt"}});
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
+    auto* list = w.main.findChild<QTableView*>("ListView");
+    auto* message = w.main.findChild<QPlainTextEdit*>("Message");
     list->selectRow(0);
     QTRY_VERIFY(message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
     list->clearSelection();
     bool asked = false;
     test::AnswerPassphrase("alice pass", &asked);
-    main.DecryptCommand();
+    w.main.DecryptCommand();
     QVERIFY(asked);
     QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     QVERIFY(message->toPlainText().contains("Secret body for alice."));
-    QVERIFY(boxes.texts().empty());
+    QVERIFY(w.boxes.texts().empty());
   }
 
   // Copy is offered only while text is selected, says " copying... " while
   // it works and puts exactly the selection on the clipboard; Select all
   // takes the whole message.
   void copyAndSelectAllTakeTheViewersSelection() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::PrepareNymStore(fx(), dir, {{kPlainKey, ""}});
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin main(paths);
-    QVERIFY(!main.StartAborted());
-    main.show();
-    QPointer<TMsgWin> window = main.OpenMessageWindow(0);
+    StoreWindow w({{kPlainKey, ""}});
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
+    QPointer<TMsgWin> window = w.main.OpenMessageWindow(0);
     auto* viewer = window->findChild<QPlainTextEdit*>("Viewer");
     auto* copyBtn = window->findChild<QToolButton*>("CopyBtn");
     auto* status = window->findChild<QLabel*>("StatusText");
@@ -430,7 +418,7 @@ class MessageWindowTest : public QObject {
 
     viewer->moveCursor(QTextCursor::End);
     QVERIFY(!copyBtn->isEnabled());
-    QVERIFY(boxes.texts().empty());
+    QVERIFY(w.boxes.texts().empty());
   }
 
  private:
