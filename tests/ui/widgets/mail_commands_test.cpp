@@ -12,18 +12,16 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <fstream>
-
 #include "core/msgdialog.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "articles/list_key.h"
 #include "retrieval/mail_store.h"
-#include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 #include "subjects/esub.h"
 #include "support/data_dir_paths.h"
 #include "support/fake_news_server.h"
+#include "support/get_mail_dir.h"
 #include "support/news_traffic.h"
 #include "support/cli_runner.h"
 #include "support/peer_ports.h"
@@ -66,27 +64,12 @@ class FakeTray : public TrayHost {
 };
 
 // A data directory with keyrings named, the account "inn" at `port` and one
-// active ESUB subject line whose key is on no keyring.
+// active ESUB subject line whose key is on no keyring. These passes are
+// about mail: the server's certificate (INN offers STARTTLS) is not checked
+// here; certificate checks have tests of their own.
 void Prepare(const ResolvedPaths& paths, const std::string& group, int port) {
-  Settings settings(paths.IniFileName());
-  settings.SetText("newsgroup", group);
-  settings.SetText("account", "inn");
-  settings.SetText("dontshow", "chkmail");
-  std::ofstream(paths.gnupgHome + "/gpg.conf") << "secret-keyring secring.gpg\nkeyring pubring.gpg\n";
-  auto db = OpenMailDatabase(paths.DbFileName());
-  QVERIFY(db);
-  // These passes are about mail: the server's certificate (INN offers
-  // STARTTLS) is not checked here; certificate checks have tests of their own.
-  db->WriteHosts({"inn=key=inn,host=127.0.0.1,port=" + std::to_string(port) + ",lastarticle=0,verify=none"});
-  SubjectLine line;
-  line.subno = "2000";
-  line.active = true;
-  line.esub = true;
-  line.subject = "desk nym";
-  line.ephrase = "desk pass";
-  line.keyid = "0x0BADC0DE";
-  db->WriteSubjects({SubjectLineText(line)});
-  QVERIFY(db->SaveDatabase());
+  QVERIFY(test::PrepareGetMailDir(paths, group, "inn", port, ",verify=none"));
+  Settings(paths.IniFileName()).SetText("dontshow", "chkmail");
 }
 
 std::string LastArticle(TFHRMainWin& window) {

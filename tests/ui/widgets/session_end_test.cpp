@@ -9,14 +9,13 @@
 #include <QtTest>
 
 #include <csignal>
-#include <fstream>
 
 #include "core/paths.h"
 #include "core/settings.h"
 #include "storage/fhrdb.h"
-#include "subjects/subject_line.h"
 #include "support/data_dir_paths.h"
 #include "support/fake_news_server.h"
+#include "support/get_mail_dir.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "ui/widgets/main_window.h"
@@ -43,23 +42,12 @@ class PresentTray : public TrayHost {
 // Tray offer on, keyrings named, the account "fake" at `port` and one
 // active subject line: everything Get Mail needs to start a pass.
 void Prepare(const ResolvedPaths& paths, int port) {
+  QVERIFY(test::PrepareGetMailDir(paths, "alt.test", "fake", port));
   Settings settings(paths.IniFileName());
   settings.SetFlag("checkmail", true);
   settings.SetFlag("usetray", true);
-  settings.SetText("newsgroup", "alt.test");
-  settings.SetText("account", "fake");
-  std::ofstream(paths.gnupgHome + "/gpg.conf") << "secret-keyring secring.gpg\nkeyring pubring.gpg\n";
   auto db = OpenMailDatabase(paths.DbFileName());
   QVERIFY(db);
-  db->WriteHosts({"fake=key=fake,host=127.0.0.1,port=" + std::to_string(port) + ",lastarticle=0"});
-  SubjectLine line;
-  line.subno = "2000";
-  line.active = true;
-  line.esub = true;
-  line.subject = "desk nym";
-  line.ephrase = "desk pass";
-  line.keyid = "0x0BADC0DE";
-  db->WriteSubjects({SubjectLineText(line)});
   db->WriteStatus({"before"});
   QVERIFY(db->SaveDatabase());
 }
