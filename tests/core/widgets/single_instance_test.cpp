@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "storage/fhrdb.h"
+#include "support/desktop_process.h"
 #include "support/widget_helpers.h"
 
 namespace {
@@ -59,21 +60,14 @@ void SingleInstanceTest::cleanupTestCase() {
 }
 
 QProcessEnvironment SingleInstanceTest::Environment(const QString& platform) const {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("FHR_DATA_DIR", dataDir_.path());
-  env.insert("XDG_RUNTIME_DIR", runtimeDir_.path());
-  env.insert("QT_QPA_PLATFORM", platform);
-  env.insert("QT_LOGGING_RULES", "fhr.instance.info=true");
+  QProcessEnvironment env = fhr::test::DesktopEnvironment(dataDir_.path(), runtimeDir_.path(), platform);
   if (platform == "xcb") env.insert("DISPLAY", display_);
   return env;
 }
 
 
 bool SingleInstanceTest::StartFirst(QProcess& p, const QProcessEnvironment& env) {
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(FHR_BIN_DIR "/fhr", {});
-  return p.waitForStarted(kTimeoutMs) && WaitForOutput(p, "the window is up");
+  return fhr::test::StartDesktop(p, env, kTimeoutMs) && WaitForOutput(p, "the window is up");
 }
 
 bool SingleInstanceTest::StartXvfb() {
@@ -169,10 +163,7 @@ void SingleInstanceTest::secondStartReachesAFirstAskingForItsPassphrase() {
 
   // The first listens and then asks for the passphrase.
   QProcess first;
-  first.setProcessEnvironment(env);
-  first.setProcessChannelMode(QProcess::MergedChannels);
-  first.start(FHR_BIN_DIR "/fhr", {});
-  QVERIFY(first.waitForStarted(kTimeoutMs) && WaitForOutput(first, "listening on"));
+  QVERIFY(fhr::test::StartDesktop(first, env, kTimeoutMs) && WaitForOutput(first, "listening on"));
   QProcess second;
   second.setProcessEnvironment(env);
   second.start(FHR_BIN_DIR "/fhr", {});

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "support/core_files.h"
+#include "support/desktop_process.h"
 #include "support/read_only_mount.h"
 #include "support/widget_helpers.h"
 
@@ -43,12 +44,7 @@ void DesktopStartTest::initTestCase() {
 }
 
 QProcessEnvironment DesktopStartTest::Environment(const QString& dataDir) const {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("FHR_DATA_DIR", dataDir);
-  env.insert("XDG_RUNTIME_DIR", runtimeDir_.path());
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("QT_LOGGING_RULES", "fhr.instance.info=true");
-  return env;
+  return fhr::test::DesktopEnvironment(dataDir, runtimeDir_.path());
 }
 
 
@@ -82,14 +78,11 @@ void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord() {
   }
 
   QProcess fhr;
-  fhr.setProcessEnvironment(Environment(dataDir.path()));
-  fhr.setProcessChannelMode(QProcess::MergedChannels);
   const std::string readOnly = dataDir.path().toStdString();
   if (unsafe == "read-only") {
     fhr.setChildProcessModifier([readOnly] { fhr::test::MountReadOnlyForThisProcess(readOnly); });
   }
-  fhr.start(FHR_BIN_DIR "/fhr", {});
-  QVERIFY(fhr.waitForStarted(kTimeoutMs));
+  QVERIFY(fhr::test::StartDesktop(fhr, Environment(dataDir.path()), kTimeoutMs));
   // The refusal is shown (and logged) before the window starts.
   QVERIFY(WaitForOutput(fhr, text));
   QVERIFY(!QFile::exists(dataDir.filePath("fhr.lock")));
@@ -116,12 +109,9 @@ void DesktopStartTest::crashInSecureModeWroteACoreFile() {
   // As after `ulimit -c unlimited` in the shell that starts it.
   QVERIFY2(fhr::test::AllowCoreFiles(), "the hard limit allows no core files");
   QProcess fhr;
-  fhr.setProcessEnvironment(env);
   fhr.setWorkingDirectory(crashFolder.path());
-  fhr.setProcessChannelMode(QProcess::MergedChannels);
-  fhr.start(FHR_BIN_DIR "/fhr", {});
   // Listening comes just before the passphrase is asked for.
-  QVERIFY(fhr.waitForStarted(kTimeoutMs) && WaitForOutput(fhr, "listening on"));
+  QVERIFY(fhr::test::StartDesktop(fhr, env, kTimeoutMs) && WaitForOutput(fhr, "listening on"));
   const pid_t pid = static_cast<pid_t>(fhr.processId());
   QVERIFY2(fhr::test::CoreSizeLimitOf(pid).starts_with("0 0 "), fhr::test::CoreSizeLimitOf(pid).c_str());
   QCOMPARE(::kill(pid, SIGSEGV), 0);

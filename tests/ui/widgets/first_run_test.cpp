@@ -22,6 +22,7 @@
 #include "nymconfig/nymserver_list.h"
 #include "storage/fhrdb.h"
 #include "support/data_dir_paths.h"
+#include "support/desktop_process.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -89,12 +90,8 @@ void FirstRunTest::initTestCase() {
 }
 
 QProcessEnvironment FirstRunTest::Environment(const QString& dataDir) const {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("FHR_DATA_DIR", dataDir);
-  env.insert("XDG_RUNTIME_DIR", runtimeDir_.path());
+  QProcessEnvironment env = test::DesktopEnvironment(dataDir, runtimeDir_.path());
   env.insert("HOME", home_.path());
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("QT_LOGGING_RULES", "fhr.instance.info=true");
   return env;
 }
 
@@ -294,10 +291,7 @@ void FirstRunTest::realProgramGreetsAnEmptyDataDirectory() {
   QTemporaryDir dataDir;
   QVERIFY(dataDir.isValid());
   QProcess fhr;
-  fhr.setProcessEnvironment(Environment(dataDir.path()));
-  fhr.setProcessChannelMode(QProcess::MergedChannels);
-  fhr.start(FHR_BIN_DIR "/fhr", {});
-  QVERIFY(fhr.waitForStarted(kTimeoutMs));
+  QVERIFY(test::StartDesktop(fhr, Environment(dataDir.path()), kTimeoutMs));
   QVERIFY(test::WaitForOutput(fhr, "first run: the welcome dialog is shown", kTimeoutMs));
   fhr.kill();
   QVERIFY(fhr.waitForFinished(kTimeoutMs));
@@ -318,10 +312,7 @@ void FirstRunTest::realProgramNamesAMissingCompanionFile() {
   QFile::setPermissions(program.filePath("fhr"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QFile(dataDir.filePath("fhr.ini")).open(QIODevice::WriteOnly);  // no welcome
   QProcess fhr;
-  fhr.setProcessEnvironment(Environment(dataDir.path()));
-  fhr.setProcessChannelMode(QProcess::MergedChannels);
-  fhr.start(program.filePath("fhr"), {});
-  QVERIFY(fhr.waitForStarted(kTimeoutMs));
+  QVERIFY(test::StartDesktop(fhr, Environment(dataDir.path()), kTimeoutMs, {}, program.filePath("fhr")));
   QVERIFY(test::WaitForOutput(fhr, "Problem! The file 'fhr.defs.txt' is missing from my home directory!", kTimeoutMs));
   fhr.kill();
   QVERIFY(fhr.waitForFinished(kTimeoutMs));

@@ -12,6 +12,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "support/data_dir_paths.h"
+#include "support/desktop_process.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -82,12 +83,7 @@ void StartChecksTest::initTestCase() {
 }
 
 QProcessEnvironment StartChecksTest::Environment(const QString& dataDir) const {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("FHR_DATA_DIR", dataDir);
-  env.insert("XDG_RUNTIME_DIR", runtimeDir_.path());
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("QT_LOGGING_RULES", "fhr.instance.info=true");
-  return env;
+  return test::DesktopEnvironment(dataDir, runtimeDir_.path());
 }
 
 void StartChecksTest::wrongGpgProgramStopsTheStartAndWritesNothing_data() {
@@ -131,10 +127,7 @@ void StartChecksTest::wrongGpgProgramStopsTheStartAndWritesNothing() {
   QProcess fhr;
   QProcessEnvironment env = Environment(dataDir.path());
   if (emptyPath) env.insert("PATH", programs_.filePath("emptypath"));
-  fhr.setProcessEnvironment(env);
-  fhr.setProcessChannelMode(QProcess::MergedChannels);
-  fhr.start(FHR_BIN_DIR "/fhr", {});
-  QVERIFY(fhr.waitForStarted(kTimeoutMs));
+  QVERIFY(test::StartDesktop(fhr, env, kTimeoutMs));
   // The box's text is logged as it opens, the places last; the box then
   // waits for the user.
   QByteArray seen;
@@ -178,10 +171,7 @@ void StartChecksTest::minimizedSwitchOnTheCommandLine() {
   // Mail checking on, so the switch is honoured; no account, so no pass runs.
   WriteFile(dataDir.filePath("fhr.ini"), "[settings]\ncheckmail=1\nusetray=1\n");
   QProcess fhr;
-  fhr.setProcessEnvironment(Environment(dataDir.path()));
-  fhr.setProcessChannelMode(QProcess::MergedChannels);
-  fhr.start(FHR_BIN_DIR "/fhr", {argument});
-  QVERIFY(fhr.waitForStarted(kTimeoutMs));
+  QVERIFY(test::StartDesktop(fhr, Environment(dataDir.path()), kTimeoutMs, {argument}));
   QVERIFY(test::WaitForOutput(fhr, "the window is up; " + state, kTimeoutMs));
   fhr.kill();
   QVERIFY(fhr.waitForFinished(kTimeoutMs));
