@@ -63,6 +63,32 @@ class FakeTray : public TrayHost {
   bool shown_ = false;
 };
 
+// A fresh data directory with the tray offer and timed checks on, the
+// message boxes scripted, and the main window over it with a fake tray
+// that is `available` or not.
+struct TrayWindow {
+  explicit TrayWindow(bool available) : paths(TrayPaths(dir)), window(paths) {
+    auto tray = std::make_unique<FakeTray>(available);
+    fake = tray.get();
+    window.ReplaceTrayHost(std::move(tray));
+  }
+
+  test::TempDir dir;
+  ResolvedPaths paths;
+  test::ScriptedMsgDialog boxes;
+  TFHRMainWin window;
+  FakeTray* fake = nullptr;
+
+ private:
+  static ResolvedPaths TrayPaths(const test::TempDir& dir) {
+    const ResolvedPaths paths = test::DataDirPaths(dir);
+    Settings settings(paths.IniFileName());
+    settings.SetFlag("usetray", true);
+    settings.SetFlag("checkmail", true);
+    return paths;
+  }
+};
+
 // A data directory with keyrings named, the account "inn" at `port` and one
 // active ESUB subject line whose key is on no keyring. These passes are
 // about mail: the server's certificate (INN offers STARTTLS) is not checked
@@ -524,16 +550,10 @@ class MailCommandsTest : public QObject {
   }
 
   void withoutATrayMinimisingIsOrdinaryAndClosingAsksNothing() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    Settings settings(paths.IniFileName());
-    settings.SetFlag("usetray", true);
-    settings.SetFlag("checkmail", true);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(paths);
-    auto tray = std::make_unique<FakeTray>(false);
-    FakeTray* fake = tray.get();
-    window.ReplaceTrayHost(std::move(tray));
+    TrayWindow t(false);
+    TFHRMainWin& window = t.window;
+    test::ScriptedMsgDialog& boxes = t.boxes;
+    FakeTray* fake = t.fake;
     window.show();
     window.showMinimized();
     QTest::qWait(20);
@@ -546,16 +566,10 @@ class MailCommandsTest : public QObject {
   }
 
   void withATrayClosingOffersIt() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    Settings settings(paths.IniFileName());
-    settings.SetFlag("usetray", true);
-    settings.SetFlag("checkmail", true);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(paths);
-    auto tray = std::make_unique<FakeTray>(true);
-    FakeTray* fake = tray.get();
-    window.ReplaceTrayHost(std::move(tray));
+    TrayWindow t(true);
+    TFHRMainWin& window = t.window;
+    test::ScriptedMsgDialog& boxes = t.boxes;
+    FakeTray* fake = t.fake;
     QVERIFY(fake->menu_ != nullptr);
     QVERIFY(fake->menu_->findChild<QAction*>("TrayMenuRestoreItem"));
     QVERIFY(fake->menu_->findChild<QAction*>("TrayMenuExitItem"));
