@@ -77,22 +77,43 @@ class ModalWatch {
   QTimer poll_;
 };
 
+// A news server that stops answering at its first article, a data
+// directory prepared for it, every question recorded, and the main window
+// over that directory with a tray that would be offered.
+struct StallingServerWindow {
+  StallingServerWindow() : paths(PreparedFor(server, dir)), window(paths) {
+    window.ReplaceTrayHost(std::make_unique<PresentTray>());
+  }
+
+  test::FakeNewsServer server{"alt.test", 1, 5};
+  test::TempDir dir;
+  ResolvedPaths paths;
+  test::ScriptedMsgDialog boxes;
+  ModalWatch modals;
+  TFHRMainWin window;
+
+ private:
+  static ResolvedPaths PreparedFor(test::FakeNewsServer& server, const test::TempDir& dir) {
+    server.FillWithNoise();
+    server.StallAt(1);
+    server.Start();
+    const ResolvedPaths paths = test::DataDirPaths(dir);
+    Prepare(paths, server.port());
+    return paths;
+  }
+};
+
 class SessionEndTest : public QObject {
   Q_OBJECT
 
  private slots:
   void terminationSignalClosesWithoutQuestions() {
-    test::FakeNewsServer server("alt.test", 1, 5);
-    server.FillWithNoise();
-    server.StallAt(1);
-    server.Start();
-    test::TempDir dir;
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    Prepare(paths, server.port());
-    test::ScriptedMsgDialog boxes;
-    ModalWatch modals;
-    TFHRMainWin window(paths);
-    window.ReplaceTrayHost(std::make_unique<PresentTray>());
+    StallingServerWindow w;
+    test::FakeNewsServer& server = w.server;
+    const ResolvedPaths& paths = w.paths;
+    test::ScriptedMsgDialog& boxes = w.boxes;
+    ModalWatch& modals = w.modals;
+    TFHRMainWin& window = w.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.findChild<QPushButton*>("GetBtn")->click();
@@ -113,17 +134,12 @@ class SessionEndTest : public QObject {
   }
 
   void sessionEndSavesAndTheCloseThatFollowsAsksNothing() {
-    test::FakeNewsServer server("alt.test", 1, 5);
-    server.FillWithNoise();
-    server.StallAt(1);
-    server.Start();
-    test::TempDir dir;
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    Prepare(paths, server.port());
-    test::ScriptedMsgDialog boxes;
-    ModalWatch modals;
-    TFHRMainWin window(paths);
-    window.ReplaceTrayHost(std::make_unique<PresentTray>());
+    StallingServerWindow w;
+    test::FakeNewsServer& server = w.server;
+    const ResolvedPaths& paths = w.paths;
+    test::ScriptedMsgDialog& boxes = w.boxes;
+    ModalWatch& modals = w.modals;
+    TFHRMainWin& window = w.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.findChild<QPushButton*>("GetBtn")->click();
