@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 namespace fhr::test {
 
@@ -47,19 +48,30 @@ inline void Type(const QWidget* dialog, const char* field, const QString& text) 
   QTest::keyClicks(edit, text);
 }
 
-// Runs `act` on the next modal dialog named `name` as soon as it is shown,
-// from inside its event loop.
-inline void WhenModalShows(const QString& name, std::function<void(QDialog*)> act) {
+// Runs `act` on the next modal dialog for which `wanted` holds, as soon as
+// it is shown, from inside its event loop.
+inline void WhenModalShowsThat(std::function<bool(const QDialog*)> wanted, std::function<void(QDialog*)> act) {
   auto* poll = new QTimer;
   poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, name, act] {
+  QObject::connect(poll, &QTimer::timeout, [poll, wanted, act] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible() || dialog->objectName() != name) return;
+    if (dialog == nullptr || !dialog->isVisible() || !wanted(dialog)) return;
     poll->stop();
     poll->deleteLater();
     act(dialog);
   });
   poll->start();
+}
+
+// The same for the next modal dialog named `name`.
+inline void WhenModalShows(const QString& name, std::function<void(QDialog*)> act) {
+  WhenModalShowsThat([name](const QDialog* dialog) { return dialog->objectName() == name; }, std::move(act));
+}
+
+// The same for the next modal dialog captioned `caption`, where several
+// dialogs follow each other under one name.
+inline void WhenModalCaptioned(const QString& caption, std::function<void(QDialog*)> act) {
+  WhenModalShowsThat([caption](const QDialog* dialog) { return dialog->windowTitle() == caption; }, std::move(act));
 }
 
 // Types `phrase` into the next passphrase dialog and presses OK; `first`

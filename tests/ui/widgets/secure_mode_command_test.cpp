@@ -53,25 +53,10 @@ bool Told(const test::ScriptedMsgDialog& boxes, const std::string& text) {
   return false;
 }
 
-// Runs `act` on the secure-mode dialog captioned `caption` once it shows
-// (several dialogs follow each other under one name).
-void WhenDialogShows(const QString& caption, std::function<void(QDialog*)> act) {
-  auto* poll = new QTimer;
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, caption, act] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible() || dialog->windowTitle() != caption) return;
-    poll->stop();
-    poll->deleteLater();
-    act(dialog);
-  });
-  poll->start();
-}
-
 // Types the passphrase (and its confirmation where the form has one),
 // ticks "Quit Secure Mode" when asked, saves a screenshot and presses OK.
 void Answer(const QString& caption, const QString& phrase, const QString& shot, bool quit = false) {
-  WhenDialogShows(caption, [phrase, shot, quit](QDialog* dialog) {
+  test::WhenModalCaptioned(caption, [phrase, shot, quit](QDialog* dialog) {
     test::Type(dialog, "Phrase", phrase);
     if (dialog->findChild<QLineEdit*>("Cnfirm")) test::Type(dialog, "Cnfirm", phrase);
     if (quit) test::Find<QCheckBox>(dialog, "ClearBox")->setChecked(true);
@@ -166,7 +151,7 @@ class SecureModeCommandTest : public QObject {
         {"correct horse", "correct horsf", "Your passphrase entries don't match."},
     };
     bool checked = false;
-    WhenDialogShows(" Secure Mode ", [&](QDialog* dialog) {
+    test::WhenModalCaptioned(" Secure Mode ", [&](QDialog* dialog) {
       // Checked apart, so a failed check still lets Cancel close the dialog.
       const auto check = [&] {
         auto* phrase = test::Find<QLineEdit>(dialog, "Phrase");
