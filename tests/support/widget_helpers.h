@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -72,6 +73,19 @@ inline void WhenModalShows(const QString& name, std::function<void(QDialog*)> ac
 // dialogs follow each other under one name.
 inline void WhenModalCaptioned(const QString& caption, std::function<void(QDialog*)> act) {
   WhenModalShowsThat([caption](const QDialog* dialog) { return dialog->windowTitle() == caption; }, std::move(act));
+}
+
+// In a record manager: selects row `row` of its list "ListView", presses
+// its "EditBtn" and, in the editor dialog named `editor`, types `text`
+// into `field` and presses OK.
+inline void EditRow(QWidget* manager, int row, const QString& editor, const char* field, const QString& text) {
+  auto* list = Find<QAbstractItemView>(manager, "ListView");
+  list->setCurrentIndex(list->model()->index(row, 0));
+  WhenModalShows(editor, [field, text](QDialog* dialog) {
+    Type(dialog, field, text);
+    dialog->accept();
+  });
+  Find<QPushButton>(manager, "EditBtn")->click();
 }
 
 // Types `phrase` into the next passphrase dialog and presses OK; `first`

@@ -222,12 +222,7 @@ class AccountDialogsTest : public QObject {
     QCOMPARE(hostBox->count(), 4);
 
     // Renaming makes the account active and tells the main window.
-    list->setCurrentItem(list->topLevelItem(1));
-    test::WhenModalShows("NNTPHostDlg", [](QDialog* dialog) {
-      Type(dialog, "NNTPKey", "renamed");
-      dialog->accept();
-    });
-    Find<QPushButton>(&manager, "EditBtn")->click();
+    test::EditRow(&manager, 1, "NNTPHostDlg", "NNTPKey", "renamed");
     QCOMPARE(renamed.count(), 1);
     QCOMPARE(renamed.at(0).at(1).value<std::string>(), std::string("renamed"));
     QCOMPARE(f.settings.Text("account"), std::string("renamed"));
@@ -266,13 +261,7 @@ class AccountDialogsTest : public QObject {
     QVERIFY(f.settings.SetText("account", "news1"));
     TNNTPManDlg manager(*f.db, f.settings, {}, nullptr);
     manager.show();
-    auto* list = Find<QTreeWidget>(&manager, "ListView");
-    list->setCurrentItem(list->topLevelItem(0));
-    test::WhenModalShows("NNTPHostDlg", [](QDialog* dialog) {
-      Type(dialog, "NNTPKey", "news9");
-      dialog->accept();
-    });
-    Find<QPushButton>(&manager, "EditBtn")->click();
+    test::EditRow(&manager, 0, "NNTPHostDlg", "NNTPKey", "news9");
     QCOMPARE(f.settings.Text("account"), std::string("news9"));
     // Leaving without saving: the active account is again one that exists.
     f.boxes.Answer(kMrNo);
@@ -293,12 +282,7 @@ class AccountDialogsTest : public QObject {
     TNNTPManDlg manager(*f.db, f.settings, {}, nullptr);
     manager.show();
     auto* list = Find<QTreeWidget>(&manager, "ListView");
-    list->setCurrentItem(list->topLevelItem(0));
-    test::WhenModalShows("NNTPHostDlg", [](QDialog* dialog) {
-      Type(dialog, "NNTPKey", "news9");
-      dialog->accept();
-    });
-    Find<QPushButton>(&manager, "EditBtn")->click();
+    test::EditRow(&manager, 0, "NNTPHostDlg", "NNTPKey", "news9");
     QCOMPARE(f.settings.Text("account"), std::string("news9"));
     list->setCurrentItem(list->topLevelItem(0));
     f.boxes.Answer(kMrOk);
@@ -318,23 +302,12 @@ class AccountDialogsTest : public QObject {
     QVERIFY(f.settings.SetText("account", "news1"));
     TNNTPManDlg manager(*f.db, f.settings, {}, nullptr);
     manager.show();
-    auto* list = Find<QTreeWidget>(&manager, "ListView");
     // Passes end while the manager is open.
     QVERIFY(ApplyLastArticle(*f.db, "news1", 5000));
     QVERIFY(ApplyLastArticle(*f.db, "news2", 6000));
     // The user changes news1's server, and news2's last article itself.
-    list->setCurrentItem(list->topLevelItem(0));
-    test::WhenModalShows("NNTPHostDlg", [](QDialog* dialog) {
-      Type(dialog, "NNTPServer", "three.example");
-      dialog->accept();
-    });
-    Find<QPushButton>(&manager, "EditBtn")->click();
-    list->setCurrentItem(list->topLevelItem(1));
-    test::WhenModalShows("NNTPHostDlg", [](QDialog* dialog) {
-      Type(dialog, "NNTPLastArticle", "42");
-      dialog->accept();
-    });
-    Find<QPushButton>(&manager, "EditBtn")->click();
+    test::EditRow(&manager, 0, "NNTPHostDlg", "NNTPServer", "three.example");
+    test::EditRow(&manager, 1, "NNTPHostDlg", "NNTPLastArticle", "42");
     Find<QPushButton>(&manager, "OkBtn")->click();
     StringList record;
     QVERIFY(f.db->GetHost("news1", record));

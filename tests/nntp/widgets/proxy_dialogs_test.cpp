@@ -164,13 +164,7 @@ class ProxyDialogsTest : public QObject {
     QVERIFY(f.settings.SetText("nntpproxy", "tor"));
     TProxyManDlg manager(*f.db, f.settings, nullptr);
     manager.show();
-    auto* list = Find<QTreeWidget>(&manager, "ListView");
-    list->setCurrentItem(list->topLevelItem(0));
-    test::WhenModalShows("ProxyDlg", [](QDialog* dialog) {
-      Type(dialog, "Name", "onion");
-      dialog->accept();
-    });
-    Find<QPushButton>(&manager, "EditBtn")->click();
+    test::EditRow(&manager, 0, "ProxyDlg", "Name", "onion");
     QCOMPARE(f.settings.Text("nntpproxy"), std::string("onion"));
     f.boxes.Answer(kMrNo);
     manager.reject();
@@ -178,13 +172,7 @@ class ProxyDialogsTest : public QObject {
     // Saved, the new name stays.
     TProxyManDlg again(*f.db, f.settings, nullptr);
     again.show();
-    auto* rows = Find<QTreeWidget>(&again, "ListView");
-    rows->setCurrentItem(rows->topLevelItem(0));
-    test::WhenModalShows("ProxyDlg", [](QDialog* dialog) {
-      Type(dialog, "Name", "onion");
-      dialog->accept();
-    });
-    Find<QPushButton>(&again, "EditBtn")->click();
+    test::EditRow(&again, 0, "ProxyDlg", "Name", "onion");
     Find<QPushButton>(&again, "OkBtn")->click();
     QCOMPARE(f.settings.Text("nntpproxy"), std::string("onion"));
     StringList proxies;
