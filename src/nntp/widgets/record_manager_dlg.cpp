@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -14,6 +13,7 @@
 #include "core/settings.h"
 #include "core/widgets/display_text.h"
 #include "core/widgets/help_window.h"
+#include "core/widgets/manager_commands.h"
 #include "core/widgets/name_box.h"
 #include "core/widgets/settings_widgets.h"
 #include "nntp/name_boxes.h"
@@ -51,14 +51,9 @@ RecordManagerDlg::RecordManagerDlg(const RecordKind& kind, const RecordManagerLo
   okBtn->setDefault(true);
   auto* helpBtn = NamedButton("HelpBtn", "Help");
 
-  auto* side = new QVBoxLayout;
-  for (QPushButton* b : {newBtn, editBtn_, deleteBtn_}) side->addWidget(b);
-  side->addStretch(1);
-  side->addWidget(okBtn);
-  side->addWidget(helpBtn);
   auto* top = new QHBoxLayout;
   top->addWidget(list_, 1);
-  top->addLayout(side);
+  top->addLayout(CommandColumn({newBtn, editBtn_, deleteBtn_}, {okBtn, helpBtn}));
   auto* current = new QHBoxLayout;
   current->addWidget(BuddyLabel(look.boxLabel, box_));
   current->addWidget(box_);
@@ -68,15 +63,10 @@ RecordManagerDlg::RecordManagerDlg(const RecordKind& kind, const RecordManagerLo
   column->addLayout(current);
   resize(560, 300);
 
-  auto* menu = new QMenu(this);
-  menu->setObjectName("PopupMenu1");
-  QAction* newItem = menu->addAction("&New");
-  editItem_ = menu->addAction("&Edit");
-  deleteItem_ = menu->addAction("&Delete...");
-  menu->addSeparator();
-  AddSizeEntries(menu);
-  connect(list_, &QWidget::customContextMenuRequested, this,
-          [this, menu](const QPoint& at) { menu->popup(list_->viewport()->mapToGlobal(at)); });
+  const ListMenuItems items = AddListMenu(this, list_, "PopupMenu1");
+  QAction* newItem = items.newItem;
+  editItem_ = items.editItem;
+  deleteItem_ = items.deleteItem;
 
   // The stored records, in stored order.
   StringList stored;

@@ -1,9 +1,9 @@
 #include "nymconfig/widgets/subjects_man_dlg.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -15,6 +15,7 @@
 #include "core/text_helpers.h"
 #include "core/widgets/display_text.h"
 #include "core/widgets/help_window.h"
+#include "core/widgets/manager_commands.h"
 #include "core/widgets/settings_widgets.h"
 #include "storage/fhrdb.h"
 
@@ -59,31 +60,21 @@ TSubjectsManDlg::TSubjectsManDlg(SubjectEditorContext& context, QWidget* parent)
   done->setDefault(true);
   auto* help = NamedButton("HelpBtn", "Help");
   connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, help_topic::kSubjectLines); });
-  auto* side = new QVBoxLayout;
-  for (QPushButton* b : {newBtn, editBtn_, deleteBtn_}) side->addWidget(b);
-  side->addStretch(1);
-  side->addWidget(done);
-  side->addWidget(help);
   auto* row = new QHBoxLayout;
   row->addWidget(list_, 1);
-  row->addLayout(side);
+  row->addLayout(CommandColumn({newBtn, editBtn_, deleteBtn_}, {done, help}));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);
   layout->addLayout(row, 1);
   resize(560, 320);
 
-  auto* menu = new QMenu(this);
-  menu->setObjectName("PopupMenu");
-  QAction* add = menu->addAction("&New");
+  const ListMenuItems items = AddListMenu(this, list_, "PopupMenu");
+  QAction* add = items.newItem;
   add->setObjectName("Add1");
-  editItem_ = menu->addAction("&Edit");
+  editItem_ = items.editItem;
   editItem_->setObjectName("Edit1");
-  deleteItem_ = menu->addAction("&Delete...");
+  deleteItem_ = items.deleteItem;
   deleteItem_->setObjectName("Delete1");
-  menu->addSeparator();
-  AddSizeEntries(menu);
-  connect(list_, &QWidget::customContextMenuRequested, this,
-          [this, menu](const QPoint& at) { menu->popup(list_->viewport()->mapToGlobal(at)); });
 
   context_.db.ReadSubjects(records_);
   std::stable_sort(records_.begin(), records_.end(), [](const std::string& a, const std::string& b) {
