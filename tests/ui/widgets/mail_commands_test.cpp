@@ -80,12 +80,12 @@ struct TrayWindow {
   FakeTray* fake = nullptr;
 
  private:
-  static ResolvedPaths TrayPaths(const test::TempDir& dir) {
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    Settings settings(paths.IniFileName());
+  static ResolvedPaths TrayPaths(const test::TempDir& folder) {
+    const ResolvedPaths made = test::DataDirPaths(folder);
+    Settings settings(made.IniFileName());
     settings.SetFlag("usetray", true);
     settings.SetFlag("checkmail", true);
-    return paths;
+    return made;
   }
 };
 

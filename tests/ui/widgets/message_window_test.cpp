@@ -60,11 +60,11 @@ struct StoreWindow {
   TFHRMainWin main;
 
  private:
-  static ResolvedPaths Prepared(const test::TempDir& dir, const std::vector<test::StoredNymMessage>& messages,
+  static ResolvedPaths Prepared(const test::TempDir& folder, const std::vector<test::StoredNymMessage>& messages,
                                 bool ekey, const std::function<void(const ResolvedPaths&)>& prepare) {
-    const ResolvedPaths paths = test::PrepareNymStore(test::SharedDecryptFixtures(), dir, messages, ekey);
-    if (prepare) prepare(paths);
-    return paths;
+    const ResolvedPaths made = test::PrepareNymStore(test::SharedDecryptFixtures(), folder, messages, ekey);
+    if (prepare) prepare(made);
+    return made;
   }
 };
 

@@ -93,13 +93,13 @@ struct StallingServerWindow {
   TFHRMainWin window;
 
  private:
-  static ResolvedPaths PreparedFor(test::FakeNewsServer& server, const test::TempDir& dir) {
-    server.FillWithNoise();
-    server.StallAt(1);
-    server.Start();
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    Prepare(paths, server.port());
-    return paths;
+  static ResolvedPaths PreparedFor(test::FakeNewsServer& stalling, const test::TempDir& folder) {
+    stalling.FillWithNoise();
+    stalling.StallAt(1);
+    stalling.Start();
+    const ResolvedPaths made = test::DataDirPaths(folder);
+    Prepare(made, stalling.port());
+    return made;
   }
 };
 
