@@ -85,6 +85,13 @@ struct StallingServerWindow {
     window.ReplaceTrayHost(std::make_unique<PresentTray>());
   }
 
+  // Changes the text of the Status pane, as a pass's log would.
+  void ChangeStatus(const QString& text) {
+    auto* status = window.findChild<QPlainTextEdit*>("Status");
+    status->setPlainText(text);
+    status->document()->setModified(true);
+  }
+
   test::FakeNewsServer server{"alt.test", 1, 5};
   test::TempDir dir;
   ResolvedPaths paths;
@@ -109,53 +116,39 @@ class SessionEndTest : public QObject {
  private slots:
   void terminationSignalClosesWithoutQuestions() {
     StallingServerWindow w;
-    test::FakeNewsServer& server = w.server;
-    const ResolvedPaths& paths = w.paths;
-    test::ScriptedMsgDialog& boxes = w.boxes;
-    ModalWatch& modals = w.modals;
-    TFHRMainWin& window = w.window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.findChild<QPushButton*>("GetBtn")->click();
-    QVERIFY(window.RetrievalRunning());
-    QVERIFY(server.WaitUntilStalled());
-    auto* status = window.findChild<QPlainTextEdit*>("Status");
-    status->setPlainText("written before the signal");
-    status->document()->setModified(true);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.window.findChild<QPushButton*>("GetBtn")->click();
+    QVERIFY(w.window.RetrievalRunning());
+    QVERIFY(w.server.WaitUntilStalled());
+    w.ChangeStatus("written before the signal");
 
-    CloseOnSessionEnd(*qApp, window);
+    CloseOnSessionEnd(*qApp, w.window);
     std::raise(SIGHUP);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
-    QVERIFY(!window.InTray());
-    QCOMPARE(boxes.texts(), std::vector<std::string>());
-    QCOMPARE(modals.seen_, QStringList());
-    QVERIFY(!window.RetrievalRunning());
-    QCOMPARE(StoredStatus(paths), std::vector<std::string>{"written before the signal"});
+    QTRY_VERIFY_WITH_TIMEOUT(!w.window.isVisible(), 10000);
+    QVERIFY(!w.window.InTray());
+    QCOMPARE(w.boxes.texts(), std::vector<std::string>());
+    QCOMPARE(w.modals.seen_, QStringList());
+    QVERIFY(!w.window.RetrievalRunning());
+    QCOMPARE(StoredStatus(w.paths), std::vector<std::string>{"written before the signal"});
   }
 
   void sessionEndSavesAndTheCloseThatFollowsAsksNothing() {
     StallingServerWindow w;
-    test::FakeNewsServer& server = w.server;
-    const ResolvedPaths& paths = w.paths;
-    test::ScriptedMsgDialog& boxes = w.boxes;
-    ModalWatch& modals = w.modals;
-    TFHRMainWin& window = w.window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.findChild<QPushButton*>("GetBtn")->click();
-    QVERIFY(server.WaitUntilStalled());
-    auto* status = window.findChild<QPlainTextEdit*>("Status");
-    status->setPlainText("written before the log-out");
-    status->document()->setModified(true);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.window.findChild<QPushButton*>("GetBtn")->click();
+    QVERIFY(w.server.WaitUntilStalled());
+    w.ChangeStatus("written before the log-out");
 
     // The session manager asks for the data, then closes the windows.
-    window.SaveForSessionEnd();
-    QVERIFY(!window.RetrievalRunning());
-    QCOMPARE(StoredStatus(paths), std::vector<std::string>{"written before the log-out"});
-    QVERIFY(window.close());
-    QVERIFY(!window.InTray());
-    QCOMPARE(boxes.texts(), std::vector<std::string>());
-    QCOMPARE(modals.seen_, QStringList());
+    w.window.SaveForSessionEnd();
+    QVERIFY(!w.window.RetrievalRunning());
+    QCOMPARE(StoredStatus(w.paths), std::vector<std::string>{"written before the log-out"});
+    QVERIFY(w.window.close());
+    QVERIFY(!w.window.InTray());
+    QCOMPARE(w.boxes.texts(), std::vector<std::string>());
+    QCOMPARE(w.modals.seen_, QStringList());
   }
 };
 
