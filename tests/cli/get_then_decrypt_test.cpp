@@ -3,6 +3,7 @@
 // readable by `fhr-cli decrypt`.
 #include <gtest/gtest.h>
 
+#include "support/cli_news_dir.h"
 #include "support/cli_runner.h"
 #include "support/decrypt_fixtures.h"
 #include "support/news_traffic.h"
@@ -16,23 +17,13 @@ TEST(GetThenDecrypt, AFetchedNymMessageDecryptsWithItsSubjectLine) {
   FHR_REQUIRE_PEERS(peers);
   const test::DecryptFixtures& fx = test::SharedDecryptFixtures();
   ASSERT_TRUE(fx.ok) << fx.log;
-  test::TempDir data;
-  data.write("gpg.conf", fx.Lines("home/gpg.conf").Text());
-  auto cli = [&data](std::vector<std::string> args, const std::string& input = "") {
-    return test::RunCliYes(data.path(), std::move(args), input);
-  };
+  test::CliNewsDir dir(fx);
 
   // An HSUB line for alice whose Encrypt-Key passwords open the two layers.
-  auto added = cli({"subject", "add", "--hsub", "--ekey", "--keyid", fx.alice}, "road secret\nkp one,kp two\n");
+  auto added = dir.Run({"subject", "add", "--hsub", "--ekey", "--keyid", fx.alice}, "road secret\nkp one,kp two\n");
   ASSERT_EQ(added.status, 0) << added.err;
-  ASSERT_EQ(cli({"account", "add", "inn", "--host", "127.0.0.1", "--port",
-                 std::to_string(peers.port("NNTP_ANON_PORT"))})
-                .status,
-            0);
-  ASSERT_EQ(cli({"account", "use", "inn"}).status, 0);
-  const std::string group = test::CreateTestGroup("road");
-  ASSERT_FALSE(group.empty());
-  ASSERT_EQ(cli({"settings", "set", "newsgroup", group}).status, 0);
+  std::string group;
+  ASSERT_TRUE(dir.UseNewsServer(peers.port("NNTP_ANON_PORT"), "road", &group));
 
   test::NewsTraffic traffic(group);
   traffic.AddNoise(200);
@@ -40,16 +31,16 @@ TEST(GetThenDecrypt, AFetchedNymMessageDecryptsWithItsSubjectLine) {
   traffic.AddNoise(200);
   ASSERT_TRUE(traffic.Post());
 
-  auto get = cli({"get", "--count", "100000"});
+  auto get = dir.Run({"get", "--count", "100000"});
   ASSERT_EQ(get.status, 0) << get.out << get.err;
   EXPECT_NE(get.out.find("1 new message stored"), std::string::npos) << get.out;
 
-  auto listed = cli({"ls"});
+  auto listed = dir.Run({"ls"});
   ASSERT_EQ(listed.status, 0) << listed.err;
   const std::string stamp = listed.out.substr(0, 15);
   ASSERT_EQ(listed.out.find('\n'), listed.out.size() - 1) << "exactly one message: " << listed.out;
 
-  auto decrypted = cli({"decrypt", stamp}, "alice pass\n");
+  auto decrypted = dir.Run({"decrypt", stamp}, "alice pass\n");
   ASSERT_EQ(decrypted.status, 0) << decrypted.err;
   EXPECT_NE(decrypted.out.find("Good signature from \"nymserver2 <config@nym.example>\""), std::string::npos)
       << decrypted.out;

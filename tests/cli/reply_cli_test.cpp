@@ -5,6 +5,7 @@
 // line's clipboard, when no companion is installed).
 #include <gtest/gtest.h>
 
+#include "support/cli_news_dir.h"
 #include "support/cli_runner.h"
 #include "support/decrypt_fixtures.h"
 #include "support/news_traffic.h"
@@ -19,40 +20,30 @@ TEST(ReplyCli, AFetchedAndDecryptedMessageIsAnsweredWithTheNymLine) {
   FHR_REQUIRE_PEERS(peers);
   const test::DecryptFixtures& fx = test::SharedDecryptFixtures();
   ASSERT_TRUE(fx.ok) << fx.log;
-  test::TempDir data;
-  data.write("gpg.conf", fx.Lines("home/gpg.conf").Text());
-  auto cli = [&data](std::vector<std::string> args, const std::string& input = "") {
-    return test::RunCliYes(data.path(), std::move(args), input);
-  };
+  test::CliNewsDir dir(fx);
 
-  ASSERT_EQ(cli({"subject", "add", "--hsub", "--ekey", "--keyid", fx.alice}, "reply secret\nkp one,kp two\n").status,
-            0);
-  ASSERT_EQ(cli({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
-  ASSERT_EQ(cli({"account", "add", "inn", "--host", "127.0.0.1", "--port",
-                 std::to_string(peers.port("NNTP_ANON_PORT"))})
-                .status,
-            0);
-  ASSERT_EQ(cli({"account", "use", "inn"}).status, 0);
-  const std::string group = test::CreateTestGroup("reply");
-  ASSERT_FALSE(group.empty());
-  ASSERT_EQ(cli({"settings", "set", "newsgroup", group}).status, 0);
+  ASSERT_EQ(
+      dir.Run({"subject", "add", "--hsub", "--ekey", "--keyid", fx.alice}, "reply secret\nkp one,kp two\n").status, 0);
+  ASSERT_EQ(dir.Run({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
+  std::string group;
+  ASSERT_TRUE(dir.UseNewsServer(peers.port("NNTP_ANON_PORT"), "reply", &group));
   test::NewsTraffic traffic(group);
   traffic.AddNoise(50);
   ASSERT_FALSE(traffic.AddNymMessage(test::TagForm::kHsub, "reply secret", "", fx.Lines("twolayers.txt")).empty());
   ASSERT_TRUE(traffic.Post());
-  const auto get = cli({"get", "--count", "100000"});
+  const auto get = dir.Run({"get", "--count", "100000"});
   ASSERT_EQ(get.status, 0) << get.out << get.err;
-  const std::string stamp = cli({"ls"}).out.substr(0, 15);
+  const std::string stamp = dir.Run({"ls"}).out.substr(0, 15);
 
   // Reply is not offered on a message that still needs decrypting.
-  const auto early = cli({"reply", stamp});
+  const auto early = dir.Run({"reply", stamp});
   EXPECT_EQ(early.status, 1);
   EXPECT_TRUE(test::Contains(early.err, "still needs decrypting")) << early.err;
   EXPECT_EQ(early.out, "");
 
-  ASSERT_EQ(cli({"decrypt", stamp, "--save"}, "alice pass\n").status, 0);
+  ASSERT_EQ(dir.Run({"decrypt", stamp, "--save"}, "alice pass\n").status, 0);
   const std::string header = "Nym: alice <alice@nym.example>; keyid=" + fx.alice + "; type=vell;\n";
-  const auto printed = cli({"reply", stamp});
+  const auto printed = dir.Run({"reply", stamp});
   ASSERT_EQ(printed.status, 0) << printed.err;
   EXPECT_TRUE(printed.out.starts_with(header)) << printed.out;
   EXPECT_TRUE(test::Contains(printed.out, "\nSecret body for alice.\n")) << printed.out;
@@ -60,7 +51,7 @@ TEST(ReplyCli, AFetchedAndDecryptedMessageIsAnsweredWithTheNymLine) {
 
   // Without a companion beside the program the hand-off is the clipboard
   // route: the same text on standard output, the progress on standard error.
-  const auto handed = cli({"reply", stamp, "--handoff"});
+  const auto handed = dir.Run({"reply", stamp, "--handoff"});
   ASSERT_EQ(handed.status, 0) << handed.err;
   EXPECT_EQ(handed.out, printed.out);
   EXPECT_TRUE(test::Contains(handed.err, "...copying message to clipboard...")) << handed.err;
