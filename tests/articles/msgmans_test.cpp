@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/list_of.h"
+
 namespace fhr {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-StringList ListOf(const Lines& lines) {
-  StringList list;
-  for (const std::string& line : lines) list.Add(line);
-  return list;
-}
+using test::ListOf;
 
 TEST(TMsgManager, GetHeader) {
   const struct {

@@ -5,16 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "support/list_of.h"
+
 namespace fhr {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-StringList ListOf(const Lines& lines) {
-  StringList list;
-  for (const std::string& line : lines) list.Add(line);
-  return list;
-}
+using test::ListOf;
 
 StringList FromComma(const std::string& text) {
   StringList list;
