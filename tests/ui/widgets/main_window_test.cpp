@@ -59,6 +59,24 @@ using test::Find;
 
 QAction* Action(const QWidget& window, const char* name) { return Find<QAction>(window, name); }
 
+// A data directory holding the messages of FillDatabase, the message
+// boxes scripted, and the main window over it.
+struct FilledWindow {
+  FilledWindow() : paths(Filled(dir)), window(paths) {}
+
+  test::TempDir dir;
+  ResolvedPaths paths;
+  test::ScriptedMsgDialog boxes;
+  TFHRMainWin window;
+
+ private:
+  static ResolvedPaths Filled(const test::TempDir& folder) {
+    const ResolvedPaths made = test::DataDirPaths(folder);
+    FillDatabase(made);
+    return made;
+  }
+};
+
 void SelectRows(QTableView* list, std::initializer_list<int> rows) {
   list->clearSelection();
   for (int row : rows) {
@@ -99,16 +117,12 @@ class MainWindowTest : public QObject {
   }
 
   void listIsNewestFirstWithItsFormats() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    FillDatabase(paths);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(paths);
-    auto* list = Find<QTableView>(window, "ListView");
+    FilledWindow w;
+    auto* list = Find<QTableView>(w.window, "ListView");
     QCOMPARE(test::RowCount(list), 3);
-    QCOMPARE(window.mail()[0], kEncryptedKey);
-    QCOMPARE(window.mail()[1], kClearKey);
-    QCOMPARE(window.mail()[2], kOldKey);
+    QCOMPARE(w.window.mail()[0], kEncryptedKey);
+    QCOMPARE(w.window.mail()[1], kClearKey);
+    QCOMPARE(w.window.mail()[2], kOldKey);
     QCOMPARE(test::CellText(list, 1, 0), QString("2017-03-05 14:22"));
     QCOMPARE(test::CellText(list, 1, 1), QString("alice@example"));
     QCOMPARE(test::CellText(list, 1, 2), QString("Line A:  hello"));
@@ -116,69 +130,65 @@ class MainWindowTest : public QObject {
     QCOMPARE(test::CellText(list, 0, 2), QString("Line B"));
     QCOMPARE(test::CellText(list, 0, 3), QString("1,000 KB"));
     QCOMPARE(list->model()->headerData(3, Qt::Horizontal).toString(), QString("Size"));
-    QCOMPARE(Find<StatusPanels>(window, "StatusBar")->PanelText(2), QString(" 3 messages "));
-    QCOMPARE(Find<QPlainTextEdit>(window, "Status")->toPlainText(), QString("last run: 3 articles"));
-    QCOMPARE(Find<NameBox>(window, "ProxyBox")->count(), 2);
-    QVERIFY(boxes.boxes().empty());
-    window.resize(1024, 768);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(Find<StatusPanels>(w.window, "StatusBar")->PanelText(2), QString(" 3 messages "));
+    QCOMPARE(Find<QPlainTextEdit>(w.window, "Status")->toPlainText(), QString("last run: 3 articles"));
+    QCOMPARE(Find<NameBox>(w.window, "ProxyBox")->count(), 2);
+    QVERIFY(w.boxes.boxes().empty());
+    w.window.resize(1024, 768);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     SelectRows(list, {1});
-    QVERIFY(test::SaveScreenshot(&window, "main_window_messages_1024x768"));
-    window.resize(1920, 1200);
+    QVERIFY(test::SaveScreenshot(&w.window, "main_window_messages_1024x768"));
+    w.window.resize(1920, 1200);
     QTest::qWait(20);
-    QVERIFY(test::SaveScreenshot(&window, "main_window_messages_large"));
-    auto* panels = Find<StatusPanels>(window, "StatusBar");
+    QVERIFY(test::SaveScreenshot(&w.window, "main_window_messages_large"));
+    auto* panels = Find<StatusPanels>(w.window, "StatusBar");
     panels->SetPanelText(1, "Article 40 of 100");
     panels->SetProgress(40);
-    window.resize(1024, 768);
+    w.window.resize(1024, 768);
     QTest::qWait(20);
-    QVERIFY(test::SaveScreenshot(&window, "main_window_progress"));
+    QVERIFY(test::SaveScreenshot(&w.window, "main_window_progress"));
     panels->SetPanelText(1, "ERROR! Click here!");
-    QVERIFY(test::SaveScreenshot(&window, "main_window_error"));
+    QVERIFY(test::SaveScreenshot(&w.window, "main_window_error"));
     const QImage error = panels->grab().toImage();
     const int x = panels->PanelWidth(0) + 5;
     QCOMPARE(error.pixelColor(x, panels->height() / 2), QColor(Qt::red));
   }
 
   void selectingAMessageShowsItThroughTheFilterAndMarksItRead() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    FillDatabase(paths);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(paths);
-    auto* list = Find<QTableView>(window, "ListView");
-    auto* message = Find<QPlainTextEdit>(window, "Message");
+    FilledWindow w;
+    auto* list = Find<QTableView>(w.window, "ListView");
+    auto* message = Find<QPlainTextEdit>(w.window, "Message");
     SelectRows(list, {1});
     QCOMPARE(message->toPlainText(), QString("From: alice@example\nDate: today\n\nclear body"));
-    QVERIFY(Find<QTabBar>(window, "TabControl")->tabText(1) == "Message");
-    QVERIFY(window.PaneShown(PaneName::kMessage));
+    QVERIFY(Find<QTabBar>(w.window, "TabControl")->tabText(1) == "Message");
+    QVERIFY(w.window.PaneShown(PaneName::kMessage));
     // Shown clear text counts as read: the key's flag byte changes in the
     // list and in the store.
     const std::string readKey = WithReadFlag(kClearKey, true);
-    QCOMPARE(window.mail()[1], readKey);
-    QCOMPARE(window.CurrentMessageKey(), readKey);
+    QCOMPARE(w.window.mail()[1], readKey);
+    QCOMPARE(w.window.CurrentMessageKey(), readKey);
     StringList stored;
-    QVERIFY(window.database()->ReadMessage(readKey, stored));
+    QVERIFY(w.window.database()->ReadMessage(readKey, stored));
     QCOMPARE(stored[0], std::string("Subject-No: 2001"));
     // The switch shows the whole message (without the internal header) and
     // is remembered.
-    Find<QCheckBox>(window, "FewerHeaders")->setChecked(false);
+    Find<QCheckBox>(w.window, "FewerHeaders")->setChecked(false);
     QVERIFY(message->toPlainText().startsWith("Path: x\nFrom: alice@example"));
-    QVERIFY(!Settings(paths.IniFileName()).Flag("fewerheaders"));
+    QVERIFY(!Settings(w.paths.IniFileName()).Flag("fewerheaders"));
     // An encrypted message is not marked read by showing it.
     SelectRows(list, {0});
-    QCOMPARE(window.mail()[0], kEncryptedKey);
+    QCOMPARE(w.window.mail()[0], kEncryptedKey);
     // Two rows: the pane is cleared and only Delete stays.
     SelectRows(list, {0, 1});
     QVERIFY(message->toPlainText().isEmpty());
-    QVERIFY(window.CurrentMessageKey().empty());
-    QVERIFY(Find<QToolButton>(window, "DeleteBtn")->isEnabled());
-    QVERIFY(!Find<QToolButton>(window, "DecryptBtn")->isEnabled());
+    QVERIFY(w.window.CurrentMessageKey().empty());
+    QVERIFY(Find<QToolButton>(w.window, "DeleteBtn")->isEnabled());
+    QVERIFY(!Find<QToolButton>(w.window, "DecryptBtn")->isEnabled());
     // Toggling the switch with several rows selected only writes the setting.
-    Find<QCheckBox>(window, "FewerHeaders")->setChecked(true);
+    Find<QCheckBox>(w.window, "FewerHeaders")->setChecked(true);
     QVERIFY(message->toPlainText().isEmpty());
-    QVERIFY(Settings(paths.IniFileName()).Flag("fewerheaders"));
+    QVERIFY(Settings(w.paths.IniFileName()).Flag("fewerheaders"));
   }
 
   // Each row: a state of the window and the built commands that must be
@@ -204,23 +214,19 @@ class MainWindowTest : public QObject {
   void menuAvailabilityFollowsTheState() {
     QFETCH(int, state);
     QFETCH(QStringList, enabled);
-    test::TempDir dir;
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    FillDatabase(paths);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(paths);
-    auto* list = Find<QTableView>(window, "ListView");
-    if (state == 0) Find<QPlainTextEdit>(window, "Status")->clear();
+    FilledWindow w;
+    auto* list = Find<QTableView>(w.window, "ListView");
+    if (state == 0) Find<QPlainTextEdit>(w.window, "Status")->clear();
     if (state == 1) SelectRows(list, {1});
     if (state == 2) SelectRows(list, {0, 1});
     if (state == 3) {
       SelectRows(list, {2});
-      window.ShowNntpLog();
-      Find<QPlainTextEdit>(window, "Log")->selectAll();
+      w.window.ShowNntpLog();
+      Find<QPlainTextEdit>(w.window, "Log")->selectAll();
     }
     for (const char* menu : {"FileMenu", "EditMenu", "View1", "ToolsMenu", "Messages1", "HelpMenu", "PopupMenu1",
                              "PopupMenu2"}) {
-      emit Find<QMenu>(window, menu)->aboutToShow();
+      emit Find<QMenu>(w.window, menu)->aboutToShow();
     }
     const char* built[] = {"FileGetMailItem", "FileSavedatabase", "FileExitItem", "EditCopyItem", "EditSelectallItem",
                            "Nntplog1", "Fewerheaders1", "ToolsDecryptmessageItem", "ToolsDeletemessageItem",
@@ -229,38 +235,34 @@ class MainWindowTest : public QObject {
                            "Popup1CopyMessageToClipboard", "Popup2CopyMessageToClipboard",
                            "Popup2CopyItem", "Popup2SelectallItem", "Popup2DeletemessageItem"};
     for (const char* name : built) {
-      QCOMPARE(QString(name) + (Action(window, name)->isEnabled() ? " on" : " off"),
+      QCOMPARE(QString(name) + (Action(w.window, name)->isEnabled() ? " on" : " off"),
                QString(name) + (enabled.contains(name) ? " on" : " off"));
     }
     for (const char* name : {"DeleteBtn", "CopyBtn"}) {
-      QCOMPARE(QString(name) + (Find<QToolButton>(window, name)->isEnabled() ? " on" : " off"),
+      QCOMPARE(QString(name) + (Find<QToolButton>(w.window, name)->isEnabled() ? " on" : " off"),
                QString(name) + (enabled.contains(name) ? " on" : " off"));
     }
     // Reply only for the one message shown.
-    QCOMPARE(Find<QPushButton>(window, "CopyMsgBtn")->isEnabled(), state == 1);
-    QVERIFY(Action(window, "Options1")->isEnabled());
-    QVERIFY(Action(window, "ToolsSubjectsItem")->isEnabled());
-    QVERIFY(Find<QPushButton>(window, "GetBtn")->isEnabled());
-    QCOMPARE(Action(window, "ToolsDeletemessageItem")->shortcut(), QKeySequence("Ctrl+Del"));
-    QCOMPARE(Action(window, "EditCopyItem")->shortcut(), QKeySequence("Ctrl+C"));
+    QCOMPARE(Find<QPushButton>(w.window, "CopyMsgBtn")->isEnabled(), state == 1);
+    QVERIFY(Action(w.window, "Options1")->isEnabled());
+    QVERIFY(Action(w.window, "ToolsSubjectsItem")->isEnabled());
+    QVERIFY(Find<QPushButton>(w.window, "GetBtn")->isEnabled());
+    QCOMPARE(Action(w.window, "ToolsDeletemessageItem")->shortcut(), QKeySequence("Ctrl+Del"));
+    QCOMPARE(Action(w.window, "EditCopyItem")->shortcut(), QKeySequence("Ctrl+C"));
   }
 
   void toolsMenuOpensTheNymConfigMessages() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    FillDatabase(paths);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(paths);
-    emit Find<QMenu>(window, "ToolsMenu")->aboutToShow();
-    QVERIFY(Action(window, "ToolsConfigmessages")->isEnabled());
+    FilledWindow w;
+    emit Find<QMenu>(w.window, "ToolsMenu")->aboutToShow();
+    QVERIFY(Action(w.window, "ToolsConfigmessages")->isEnabled());
     bool opened = false;
     test::WhenModalShows("CfgMsgDlg", [&opened](QDialog* dialog) {
       opened = true;
       dialog->reject();
     });
-    Action(window, "ToolsConfigmessages")->trigger();
+    Action(w.window, "ToolsConfigmessages")->trigger();
     QVERIFY(opened);
-    QVERIFY(boxes.boxes().empty());  // no subject lines: an empty list, no complaint
+    QVERIFY(w.boxes.boxes().empty());  // no subject lines: an empty list, no complaint
   }
 
   // A change saved in Options reaches the window at once: the selectors,
@@ -336,28 +338,24 @@ class MainWindowTest : public QObject {
   }
 
   void deleteAsksAndRemovesTheStoredMessage() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    FillDatabase(paths);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(paths);
-    auto* list = Find<QTableView>(window, "ListView");
+    FilledWindow w;
+    auto* list = Find<QTableView>(w.window, "ListView");
     SelectRows(list, {0, 2});
-    boxes.Answer(kMrCancel);
-    Find<QToolButton>(window, "DeleteBtn")->click();
+    w.boxes.Answer(kMrCancel);
+    Find<QToolButton>(w.window, "DeleteBtn")->click();
     QCOMPARE(test::RowCount(list), 3);
-    boxes.Answer(kMrOk);
-    Find<QToolButton>(window, "DeleteBtn")->click();
-    QCOMPARE(boxes.texts(), (std::vector<std::string>{"Delete the currently selected messages. Are you sure?",
+    w.boxes.Answer(kMrOk);
+    Find<QToolButton>(w.window, "DeleteBtn")->click();
+    QCOMPARE(w.boxes.texts(), (std::vector<std::string>{"Delete the currently selected messages. Are you sure?",
                                                       "Delete the currently selected messages. Are you sure?"}));
     QCOMPARE(test::RowCount(list), 1);
-    QCOMPARE(window.mail().size(), std::size_t{1});
-    QCOMPARE(window.mail()[0], kClearKey);
+    QCOMPARE(w.window.mail().size(), std::size_t{1});
+    QCOMPARE(w.window.mail()[0], kClearKey);
     StringList keys;
-    window.database()->ListInbox(keys);
+    w.window.database()->ListInbox(keys);
     QCOMPARE(keys.size(), std::size_t{1});
-    QCOMPARE(Find<StatusPanels>(window, "StatusBar")->PanelText(2), QString(" 1 messages "));
-    QVERIFY(!Find<QToolButton>(window, "DeleteBtn")->isEnabled());
+    QCOMPARE(Find<StatusPanels>(w.window, "StatusBar")->PanelText(2), QString(" 1 messages "));
+    QVERIFY(!Find<QToolButton>(w.window, "DeleteBtn")->isEnabled());
   }
 
   void closingStoresTheStatusPaneAndThePlacement() {
@@ -408,17 +406,14 @@ class MainWindowTest : public QObject {
   }
 
   void nntpLogPaneAndAbout() {
-    test::TempDir dir;
-    const ResolvedPaths paths = test::DataDirPaths(dir);
-    FillDatabase(paths);
-    test::ScriptedMsgDialog boxes;
-    TFHRMainWin window(paths);
-    Action(window, "Nntplog1")->trigger();
-    QVERIFY(window.PaneShown(PaneName::kLog));
-    QCOMPARE(Find<QPlainTextEdit>(window, "Log")->toPlainText(), QString("200 news.example ready\n211 group selected"));
-    QVERIFY(Find<QPlainTextEdit>(window, "Log")->isReadOnly());
-    Action(window, "HelpAboutItem")->trigger();
-    QCOMPARE(boxes.texts().back().substr(0, 31), std::string("Fernhill DIZ Mail  0.9d11\nA rea"));
+    FilledWindow w;
+    Action(w.window, "Nntplog1")->trigger();
+    QVERIFY(w.window.PaneShown(PaneName::kLog));
+    QCOMPARE(Find<QPlainTextEdit>(w.window, "Log")->toPlainText(),
+             QString("200 news.example ready\n211 group selected"));
+    QVERIFY(Find<QPlainTextEdit>(w.window, "Log")->isReadOnly());
+    Action(w.window, "HelpAboutItem")->trigger();
+    QCOMPARE(w.boxes.texts().back().substr(0, 31), std::string("Fernhill DIZ Mail  0.9d11\nA rea"));
   }
 };
 
