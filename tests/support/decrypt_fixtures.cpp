@@ -1,23 +1,14 @@
 #include "support/decrypt_fixtures.h"
 
-#include <cstdlib>
 #include <memory>
 
-#include "core/atomic_file.h"
-#include "core/text_helpers.h"
+#include "support/fixture_script.h"
 #include "support/gpg_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace fhr::test {
 
 namespace {
-
-std::string IdFrom(const std::string& env, const std::string& name) {
-  const std::string key = " " + name + "=";
-  const auto at = (" " + env).find(key);
-  if (at == std::string::npos) return {};
-  return FieldOf(0, env.substr(at + key.size() - 1), ' ', "");
-}
 
 DecryptFixtures Generate(const TempDir& temp) {
   DecryptFixtures f;
@@ -28,40 +19,22 @@ DecryptFixtures Generate(const TempDir& temp) {
   }
   f.dir = temp.file("decrypt");
   f.home = f.dir + "/home";
-  const std::string log = temp.file("make.log");
-  const std::string command = std::string("bash '") + FHR_SOURCE_DIR + "/tests/support/make_decrypt_fixtures.sh' '" +
-                              keys.dir + "' '" + f.dir + "' >'" + log + "' 2>&1";
-  const int status = std::system(command.c_str());
-  ReadWholeFile(log, &f.log, nullptr);
   std::string env;
-  ReadWholeFile(f.File("ids.env"), &env, nullptr);
-  while (!env.empty() && env.back() == '\n') env.pop_back();
+  const bool made = RunFixtureScript("make_decrypt_fixtures.sh", {keys.dir, f.dir}, temp, f.dir, &f.log, &env);
   f.alice = IdFrom(env, "ALICE");
   f.bob = IdFrom(env, "BOB");
   f.carol = IdFrom(env, "CAROL");
   f.nymserver = IdFrom(env, "NYMSERVER");
   f.nymserver2 = IdFrom(env, "NYMSERVER2");
-  f.ok = status == 0 && !f.alice.empty() && !f.nymserver2.empty();
+  f.ok = made && !f.alice.empty() && !f.nymserver2.empty();
   return f;
 }
 
 }  // namespace
 
-StringList DecryptFixtures::Lines(const std::string& name) const {
-  std::string bytes;
-  ReadWholeFile(File(name), &bytes, nullptr);
-  StringList lines;
-  lines.SetText(bytes);
-  return lines;
-}
+StringList DecryptFixtures::Lines(const std::string& name) const { return FileLines(File(name)); }
 
-GpgSetup DecryptFixtures::Setup() const {
-  GpgSetup setup;
-  setup.program = "gpg1";
-  setup.home = home;
-  setup.settingsFile = dir + "/no-such-settings.ini";
-  return setup;
-}
+GpgSetup DecryptFixtures::Setup() const { return FixtureGpgSetup(home, dir); }
 
 const DecryptFixtures& SharedDecryptFixtures() {
   static const auto temp = std::make_unique<TempDir>();

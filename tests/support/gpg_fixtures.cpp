@@ -1,36 +1,21 @@
 #include "support/gpg_fixtures.h"
 
-#include <cstdlib>
 #include <memory>
 
-#include "core/atomic_file.h"
-#include "core/text_helpers.h"
+#include "support/fixture_script.h"
 #include "support/temp_dir.h"
 
 namespace fhr::test {
 
 namespace {
 
-std::string IdFrom(const std::string& env, const std::string& name) {
-  const std::string key = name + "=";
-  const auto at = env.find(key);
-  if (at == std::string::npos) return {};
-  return FieldOf(0, env.substr(at + key.size()), ' ', "");
-}
-
 GpgFixtures Generate(const TempDir& temp) {
   GpgFixtures f;
   f.dir = temp.file("fixtures");
   f.home = f.dir + "/home";
   f.serversHome = f.dir + "/servers";
-  const std::string log = temp.file("make.log");
-  const std::string command = std::string("bash '") + FHR_SOURCE_DIR + "/tests/support/make_gpg_fixtures.sh' '" +
-                              f.dir + "' >'" + log + "' 2>&1";
-  const int status = std::system(command.c_str());
-  ReadWholeFile(log, &f.log, nullptr);
   std::string env;
-  ReadWholeFile(f.File("ids.env"), &env, nullptr);
-  while (!env.empty() && (env.back() == '\n')) env.pop_back();
+  const bool made = RunFixtureScript("make_gpg_fixtures.sh", {f.dir}, temp, f.dir, &f.log, &env);
   f.alice = IdFrom(env, "ALICE");
   f.bob = IdFrom(env, "BOB");
   f.carol = IdFrom(env, "CAROL");
@@ -43,27 +28,15 @@ GpgFixtures Generate(const TempDir& temp) {
   f.vellConfig = IdFrom(env, "VELLCONFIG");
   f.vellSend = IdFrom(env, "VELLSEND");
   f.tydeConfig = IdFrom(env, "TYDECONFIG");
-  f.ok = status == 0 && !f.alice.empty() && !f.nymserver.empty() && !f.tydeConfig.empty();
+  f.ok = made && !f.alice.empty() && !f.nymserver.empty() && !f.tydeConfig.empty();
   return f;
 }
 
 }  // namespace
 
-StringList GpgFixtures::Lines(const std::string& name) const {
-  std::string bytes;
-  ReadWholeFile(File(name), &bytes, nullptr);
-  StringList lines;
-  lines.SetText(bytes);
-  return lines;
-}
+StringList GpgFixtures::Lines(const std::string& name) const { return FileLines(File(name)); }
 
-GpgSetup GpgFixtures::Setup() const {
-  GpgSetup setup;
-  setup.program = "gpg1";
-  setup.home = home;
-  setup.settingsFile = dir + "/no-such-settings.ini";
-  return setup;
-}
+GpgSetup GpgFixtures::Setup() const { return FixtureGpgSetup(home, dir); }
 
 const GpgFixtures& SharedGpgFixtures() {
   static const auto temp = std::make_unique<TempDir>();
