@@ -5,8 +5,13 @@
 // keys and inflate their records (the goal is at most 2). Then the 50,000-row
 // list is scrolled from top to bottom a page at a time, each step painted at
 // once, and the step times are printed at the 50th and 99th percentiles (the
-// goal is under 16 ms at the 99th).
+// goal is under 16 ms at the 99th). Last, each mailbox is switched to secure
+// mode and opened again, as a ratio to gpg1 alone decrypting the same file
+// plus the plain least work (the goal is at most 1.2).
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -33,6 +38,8 @@
 #include "core/paths.h"
 #include "core/stringlist.h"
 #include "storage/fhrdb.h"
+#include "storage/secure_file.h"
+#include "support/scripted_passphrase_prompt.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/message_list_model.h"
 
@@ -200,6 +207,66 @@ std::size_t Baseline(const std::string& file, int screen) {
   return inflated;
 }
 
+constexpr const char kPassphrase[] = "bench secure passphrase";
+
+// Switches the database to secure mode and saves it: the plain file is
+// replaced by the encrypted one (and erased).
+bool MakeSecure(const std::string& file, fhr::test::ScriptedPassphrasePrompt& prompt) {
+  auto db = fhr::OpenMailDatabase(file);
+  std::string notice;
+  prompt.TypeTwice(kPassphrase);
+  return db && db->ToggleSecureMode(&notice) && db->SaveDatabase() && db->IsSecure();
+}
+
+// gpg1 alone decrypting the secure file's gpg part (written beside it as
+// `encrypted`), its output read whole into memory, as any reader must.
+class GpgAlone {
+ public:
+  GpgAlone(const std::string& dir, const std::string& secureFile) : dir_(dir) {
+    const std::string file = ReadFile(secureFile);
+    std::string_view encrypted;
+    if (!fhr::SplitSecureFile(file, &encrypted, &length_)) return;
+    std::ofstream(dir_ + "/alone.gpg", std::ios::binary).write(encrypted.data(), static_cast<std::streamsize>(encrypted.size()));
+    std::ofstream(dir_ + "/alone.pass") << kPassphrase << "\n";
+  }
+
+  // The milliseconds of one decryption; negative when gpg1 failed.
+  double Run() const {
+    const auto start = Clock::now();
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    std::vector<std::string> args{"gpg1", "--homedir", dir_, "--batch", "--no-tty", "--quiet",
+                                  "--passphrase-file", dir_ + "/alone.pass", "-d", dir_ + "/alone.gpg"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, "gpg1", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string image(length_, '\0');
+    std::size_t got = 0;
+    for (ssize_t n; spawned == 0 && (n = ::read(out[0], image.data() + got, std::max<std::size_t>(image.size() - got, 1))) > 0;) {
+      got += static_cast<std::size_t>(n);
+      if (got == image.size()) image.resize(image.size() + 65536);
+    }
+    ::close(out[0]);
+    int status = 1;
+    if (spawned == 0) ::waitpid(pid, &status, 0);
+    if (status != 0 || got != length_) return -1;
+    return MillisecondsSince(start);
+  }
+
+ private:
+  std::string dir_;
+  std::uint64_t length_ = 0;
+};
+
 struct Opened {
   std::unique_ptr<fhr::TFHRMainWin> window;
   QTableView* list = nullptr;
@@ -265,6 +332,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   PrintingBoxes boxes;
   fhr::ScopedMsgDialogHost host(&boxes);
+  fhr::test::ScriptedPassphrasePrompt prompt;
   char dirTemplate[] = "/tmp/fhr-bench-open-XXXXXX";
   if (!::mkdtemp(dirTemplate)) return 1;
   const std::string dir = dirTemplate;
@@ -325,6 +393,30 @@ int main(int argc, char** argv) {
     std::printf("  open and show the first screen: window %.1f ms, baseline %.1f ms (%d records inflated), "
                 "rows read by the list %zu, ratio %.2f (goal <= 2)\n",
                 Median(window), Median(baseline), screen, rowsRead, Median(window) / Median(baseline));
+
+    if (!MakeSecure(paths.DbFileName(), prompt)) {
+      std::fprintf(stderr, "could not switch the mailbox of %d messages to secure mode\n", count);
+      status = 1;
+      break;
+    }
+    const GpgAlone alone(dataDir, paths.DbFileName());
+    std::vector<double> secureWindow;
+    std::vector<double> gpg;
+    for (int run = 0; run < 5; ++run) {
+      gpg.push_back(alone.Run());
+      prompt.Type(kPassphrase);
+      const Opened opened = OpenWindow(paths);
+      if (!opened.list || gpg.back() < 0) {
+        std::fprintf(stderr, "the secure mailbox did not open, or gpg1 alone failed\n");
+        status = 1;
+        break;
+      }
+      secureWindow.push_back(opened.milliseconds);
+    }
+    if (status != 0) break;
+    const double secureBaseline = Median(gpg) + Median(baseline);
+    std::printf("  secure mode: window %.1f ms, gpg1 alone %.1f ms + baseline %.1f ms, ratio %.2f (goal <= 1.2)\n",
+                Median(secureWindow), Median(gpg), Median(baseline), Median(secureWindow) / secureBaseline);
   }
   std::filesystem::remove_all(dir);
   return status;

@@ -20,6 +20,7 @@ GpgInvocation InvocationFor(const GpgSetup& setup, const GpgRequest& request) {
   invocation.home = setup.home;
   invocation.input = request.input;
   invocation.passphrase = request.passphrase;
+  invocation.secretOutput = request.secretOutput;
   invocation.timeLimit = setup.timeLimit;
   return invocation;
 }

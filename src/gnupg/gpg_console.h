@@ -25,6 +25,9 @@ struct GpgRequest {
   std::vector<std::string> extraArguments{};
   std::optional<std::string_view> input{};
   const std::string* passphrase = nullptr;  // borrowed; never copied into an argument
+  // Standard output into secret memory instead of the run's output (see
+  // GpgInvocation::secretOutput); borrowed.
+  SecretBytes* secretOutput = nullptr;
 };
 
 // The argument vector of a request: BuildGPGCommand with the request's

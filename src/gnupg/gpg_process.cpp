@@ -25,6 +25,13 @@ namespace {
 // overwrites an end that is still to be placed.
 constexpr int kHighDescriptor = 10;
 
+// A pipe's default capacity, and the one a large transfer gets: a database
+// image of many megabytes then passes in a few hundred turns between this
+// process and gpg instead of thousands, each of which waits for the other
+// process to be scheduled.
+constexpr std::size_t kDefaultPipeBytes = 64 * 1024;
+constexpr int kLargePipeBytes = 1024 * 1024;
+
 void IgnoreSigpipeOnce() {
   static std::once_flag once;
   std::call_once(once, [] { signal(SIGPIPE, SIG_IGN); });
@@ -61,6 +68,10 @@ bool OpenChannel(Channel& channel) {
   fcntl(channel.parent, F_SETFL, fcntl(channel.parent, F_GETFL) | O_NONBLOCK);
   return true;
 }
+
+// Best effort: where the system refuses (a lower limit), the pipe keeps
+// its default capacity and works as before.
+void WidenPipe(const Channel& channel) { fcntl(channel.parent, F_SETPIPE_SZ, kLargePipeBytes); }
 
 // The environment of the child: ours, with the three GnuPG variables set.
 std::vector<std::string> ChildEnvironment(const std::string& home) {
@@ -114,11 +125,21 @@ struct Feed {
   std::string_view rest;
 };
 
-// A channel the child writes, and where its bytes go.
+// A channel the child writes, and where its bytes go: `bytes`, or `secret`
+// when that is set.
 struct Drain {
   Channel* channel;
   std::string* bytes;
   const char* failurePrefix;
+  SecretBytes* secret = nullptr;
+
+  void Append(const char* data, std::size_t size) const {
+    if (secret) {
+      secret->append(data, size);
+    } else {
+      bytes->append(data, size);
+    }
+  }
 };
 
 }  // namespace
@@ -187,6 +208,10 @@ GpgRun RunGpgProcess(const GpgInvocation& invocation) {
     }
   }
 
+  if (invocation.input && invocation.input->size() > kDefaultPipeBytes) WidenPipe(input);
+  // Secret output is a decrypted database image.
+  if (invocation.secretOutput) WidenPipe(output);
+
   std::vector<std::string> args = invocation.arguments;
   FillFirst(args, kStatPlaceholder, std::to_string(statusChannel.childNumber));
   FillFirst(args, kAttrPlaceholder, std::to_string(attribute.childNumber));
@@ -231,7 +256,7 @@ GpgRun RunGpgProcess(const GpgInvocation& invocation) {
   std::string errorBytes;
   std::string statusBytes;
   std::string attributeBytes;
-  std::vector<Drain> drains = {{&output, &run.output, "Error reading GPG output: "},
+  std::vector<Drain> drains = {{&output, &run.output, "Error reading GPG output: ", invocation.secretOutput},
                                {&error, &errorBytes, "Error reading GPG error output: "}};
   if (statusChannel.parent >= 0) drains.push_back({&statusChannel, &statusBytes, "Error reading GPG status output: "});
   if (attribute.parent >= 0) drains.push_back({&attribute, &attributeBytes, "Error reading GPG logger output: "});
@@ -297,7 +322,7 @@ GpgRun RunGpgProcess(const GpgInvocation& invocation) {
       while (drain.channel->parent >= 0) {
         const ssize_t n = read(drain.channel->parent, buffer, sizeof buffer);
         if (n > 0) {
-          drain.bytes->append(buffer, static_cast<std::size_t>(n));
+          drain.Append(buffer, static_cast<std::size_t>(n));
           continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;

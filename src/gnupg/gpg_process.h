@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/secret_memory.h"
 #include "core/stringlist.h"
 
 namespace fhr {
@@ -33,7 +34,7 @@ struct GpgRun {
   bool finished = false;  // ... and ended by itself (not killed at the time limit)
   bool timedOut = false;  // killed because it ran past the time limit
   int exitCode = -1;      // its exit status; -1 unless it exited normally
-  std::string output;     // everything written to standard output
+  std::string output;     // everything written to standard output (unless it went to secret memory)
   StringList errorLines;  // standard error, split into lines
   StringList statusLines;     // the status channel's lines, as written
   std::vector<StatusLine> status;  // those lines that are "[GNUPG:]" lines, parsed
@@ -64,6 +65,11 @@ struct GpgInvocation {
   // Written to the passphrase channel, which is then closed; without one
   // the channel is closed at once, so gpg never waits for it.
   const std::string* passphrase = nullptr;
+  // Where standard output goes instead of GpgRun::output: decrypted
+  // secrets land in secret memory straight from the pipe, with no copy in
+  // ordinary memory on the way. Capacity reserved beforehand is used as it
+  // is, so a known size is read without the buffer ever growing.
+  SecretBytes* secretOutput = nullptr;
   // After this the child (and anything it started) is killed.
   std::chrono::milliseconds timeLimit{std::chrono::seconds(120)};
 };

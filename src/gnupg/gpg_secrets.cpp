@@ -1,5 +1,7 @@
 #include "gnupg/gpg_secrets.h"
 
+#include <algorithm>
+
 #include "core/msgdialog.h"
 #include "core/pacing.h"
 #include "core/text_helpers.h"
@@ -7,6 +9,13 @@
 #include "gnupg/gpg_error_report.h"
 
 namespace fhr {
+namespace {
+
+// Beyond twice gpg's part, for the database's own small uncompressed parts
+// (header, free list, indexes) that gpg compresses well.
+constexpr std::size_t kImageReserveSlack = 1 << 20;
+
+}  // namespace
 
 bool EncryptStringToStream(const GpgSetup& setup, std::string& key, const std::string& text, std::string* output) {
   output->clear();
@@ -63,28 +72,31 @@ bool EncryptDatabase(const GpgSetup& setup, std::string& passphrase, std::string
 }
 
 bool DecryptDatabase(const GpgSetup& setup, const std::string& passphrase, std::string_view encrypted,
-                     std::size_t expectedLength, std::string* image) {
+                     std::size_t expectedLength, SecretBytes* image) {
   WipeText(*image);
   if (!CheckGPGFiles(setup)) return false;
+  // Room for the whole image at once when the stored length is plausible:
+  // the image is made of compressed records, so gpg's part is never much
+  // smaller. A length beyond that (a damaged file) is not trusted with an
+  // allocation; the output then grows as it comes, and is refused.
+  image->reserve(std::min<std::size_t>(expectedLength, 2 * encrypted.size() + kImageReserveSlack));
   TGPGConsole4 console(setup);
   // "-" makes gpg read standard input where the template names a file.
   const bool ran = console.Run({.operation = "decryptdb",
                                 .placeholders = {{"%filename%", {"-"}}},
                                 .input = encrypted,
-                                .passphrase = &passphrase});
+                                .passphrase = &passphrase,
+                                .secretOutput = image});
   GpgRun& run = console.Result();
   if (!ran) {
-    WipeText(run.output);
+    WipeText(*image);
     return false;
   }
   WaitProcessing(200);
   const bool ok = run.exitCode == 0 && run.HasStatus("DECRYPTION_OKAY") && !run.HasStatus("DECRYPTION_FAILED") &&
-                  run.output.size() == expectedLength;
-  if (ok) {
-    *image = std::move(run.output);
-    return true;
-  }
-  WipeText(run.output);
+                  image->size() == expectedLength;
+  if (ok) return true;
+  WipeText(*image);
   bool badKey = false;
   for (const std::string& line : run.errorLines) badKey = badKey || line.find("bad key") != std::string::npos;
   if (run.HasStatus("DECRYPTION_FAILED") && badKey) {

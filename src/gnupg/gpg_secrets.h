@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/secret_memory.h"
 #include "gnupg/gpg_setup.h"
 
 namespace fhr {
@@ -29,11 +30,12 @@ bool EncryptDatabase(const GpgSetup& setup, std::string& passphrase, std::string
 
 // Decrypts gpg's part of a secure-mode file (`encrypted`, without the
 // length the file keeps after it), given to gpg on standard input, into
-// `*image`. Succeeds only when gpg exited with 0, reported DECRYPTION_OKAY
+// `*image`, which gpg's output fills directly (no other copy of the image
+// is made on the way). Succeeds only when gpg exited with 0, reported DECRYPTION_OKAY
 // and no DECRYPTION_FAILED, and gave exactly `expectedLength` bytes.
 // A wrong passphrase shows "Bad passphrase!"; other failures are reported
 // with gpg's lines. `*image` stays empty on failure.
 bool DecryptDatabase(const GpgSetup& setup, const std::string& passphrase, std::string_view encrypted,
-                     std::size_t expectedLength, std::string* image);
+                     std::size_t expectedLength, SecretBytes* image);
 
 }  // namespace fhr

@@ -123,8 +123,12 @@ std::string TFHRDB::GetSubjectField(const std::string& subno, const std::string&
 }
 
 std::unique_ptr<TFHRDB> OpenMailDatabase(const std::string& fileName) {
+  return OpenMailDatabase(fileName, ReadDatabaseFile(fileName));
+}
+
+std::unique_ptr<TFHRDB> OpenMailDatabase(const std::string& fileName, DatabaseFile file) {
   auto db = std::make_unique<TFHRDB>(fileName);
-  db->Open();
+  db->Open(std::move(file));
   if (db->OpenError() != kDbNoError) return nullptr;
   return db;
 }

@@ -82,5 +82,7 @@ class TFHRDB : public TSecureDB {
 // new, empty database. Null when it could not be opened (the reason was
 // shown); such a database is never written.
 std::unique_ptr<TFHRDB> OpenMailDatabase(const std::string& fileName);
+// The same over the file as ReadDatabaseFile(fileName) read it.
+std::unique_ptr<TFHRDB> OpenMailDatabase(const std::string& fileName, DatabaseFile file);
 
 }  // namespace fhr

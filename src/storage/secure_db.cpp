@@ -107,20 +107,27 @@ bool TSecureDB::PassphraseFromStream(std::string* passphrase) {
   return ok;
 }
 
-void TSecureDB::Open() {
-  DropSecureStream();
-  // Secret memory from the start: a plain database is taken over as read.
-  SecretBytes bytes;
-  std::string error;
+DatabaseFile ReadDatabaseFile(const std::string& fileName) {
+  DatabaseFile file;
   bool missing = false;
-  if (!FileName().empty() && !ReadWholeFile(FileName(), &bytes, &error, &missing) && !missing) {
-    SetOpenError(kDbReadException, error);
+  // Secret memory from the start: a plain database is taken over as read.
+  file.read = fileName.empty() || ReadWholeFile(fileName, &file.bytes, &file.error, &missing) || missing;
+  return file;
+}
+
+void TSecureDB::Open() { Open(ReadDatabaseFile(FileName())); }
+
+void TSecureDB::Open(DatabaseFile file) {
+  DropSecureStream();
+  if (!file.read) {
+    SetOpenError(kDbReadException, file.error);
     ShowDBError(kDbReadException);
     return;
   }
+  SecretBytes bytes = std::move(file.bytes);
   std::string passphrase;
   if (IsEncryptedDatabase(Gpg(), bytes)) {
-    std::string image;
+    SecretBytes image;
     const bool loaded = LoadEncrypted(bytes, &image, &passphrase);
     WipeText(bytes);
     if (!loaded) {
@@ -128,7 +135,7 @@ void TSecureDB::Open() {
       SetOpenError(kDbPassphraseRefused, "the database's passphrase was not given");
       return;
     }
-    OpenImage(std::move(image));
+    OpenSecretImage(std::move(image));
   } else {
     OpenSecretImage(std::move(bytes));
   }
@@ -156,7 +163,7 @@ bool TSecureDB::ClearPlainAside() {
   return ErasePlainCopy(aside);
 }
 
-bool TSecureDB::LoadEncrypted(std::string_view bytes, std::string* image, std::string* passphrase) {
+bool TSecureDB::LoadEncrypted(std::string_view bytes, SecretBytes* image, std::string* passphrase) {
   std::string_view encrypted;
   std::uint64_t length = 0;
   if (!SplitSecureFile(bytes, &encrypted, &length)) return false;

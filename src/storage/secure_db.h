@@ -35,6 +35,20 @@ inline constexpr int kDbPassphraseRefused = 14;
 // the running program's directory.
 GpgSetup GpgSetupForDatabase(const std::string& fileName);
 
+// The database file as read, before anything is made of it: its bytes
+// (in secret memory: they may be the plain image), or why it could not be
+// read. A missing file reads as empty, a new database.
+struct DatabaseFile {
+  SecretBytes bytes;
+  std::string error;
+  bool read = false;
+};
+
+// Reads the file; an empty name gives an empty, read file (a database only
+// in memory). Reading writes nothing and asks nothing, so it may run before
+// the start-up checks that decide whether the database is opened at all.
+DatabaseFile ReadDatabaseFile(const std::string& fileName);
+
 class TSecureDB : public TDB {
  public:
   // A database for `fileName`, using GpgSetupForDatabase(fileName) (made
@@ -52,6 +66,8 @@ class TSecureDB : public TDB {
   // A file that cannot be read sets kDbReadException and shows it. Makes a
   // new session key.
   void Open() override;
+  // The same over the file as read already by ReadDatabaseFile(FileName()).
+  void Open(DatabaseFile file);
 
   // Writes the image to the file when the database is changed (nothing to
   // do also succeeds): encrypted in secure mode, plain otherwise. gpg
@@ -107,7 +123,7 @@ class TSecureDB : public TDB {
   std::string PlainAsideFileName() const { return FileName() + ".plain"; }
 
  private:
-  bool LoadEncrypted(std::string_view bytes, std::string* image, std::string* passphrase);
+  bool LoadEncrypted(std::string_view bytes, SecretBytes* image, std::string* passphrase);
   bool SaveEncrypted();
   bool SavePlain();
   // Marks the database changed again, keeps and shows `reason` (unless it

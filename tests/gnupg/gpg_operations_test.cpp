@@ -267,9 +267,9 @@ TEST_F(GpgOperations, DatabaseImageRoundTripThroughStandardInputAndOutput) {
   t.write("fhr.db.gpg", encrypted);
   EXPECT_TRUE(IsOpenPGPFile(setup_, t.file("fhr.db.gpg")));
 
-  std::string decrypted;
+  SecretBytes decrypted;
   ASSERT_TRUE(DecryptDatabase(setup_, "db pass", encrypted, image.size(), &decrypted));
-  EXPECT_TRUE(decrypted == image);
+  EXPECT_TRUE(std::string_view(decrypted) == image);
 
   // The secure-mode file keeps 8 bytes after gpg's part: given to gpg they
   // make it fail, so only gpg's part goes in, and the length must match.
@@ -282,6 +282,11 @@ TEST_F(GpgOperations, DatabaseImageRoundTripThroughStandardInputAndOutput) {
 
   EXPECT_FALSE(DecryptDatabase(setup_, "wrong", encrypted, image.size(), &decrypted));
   EXPECT_EQ(dialogs_.texts(), (std::vector<std::string>{"Bad passphrase!"}));
+
+  // A stored length no image has (a damaged file) gets no allocation of
+  // that size: the output is read as it comes and refused.
+  EXPECT_FALSE(DecryptDatabase(setup_, "db pass", encrypted, std::size_t{1} << 44, &decrypted));
+  EXPECT_TRUE(decrypted.empty());
 
   t.write("plain.txt", "hello\n");
   EXPECT_FALSE(IsOpenPGPFile(setup_, t.file("plain.txt")));

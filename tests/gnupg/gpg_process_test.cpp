@@ -46,6 +46,27 @@ TEST(GpgProcess, DataLargerThanPipeBuffersFlowsBothWaysComplete) {
   EXPECT_TRUE(result.errorLines[0].ends_with("last line without end"));
 }
 
+TEST(GpgProcess, SecretOutputFillsTheReservedSecretBufferAndNothingElse) {
+  const std::string input = Pattern(3 * 1024 * 1024 + 17);
+  GpgInvocation run = Shell("cat");
+  run.input = input;
+  SecretBytes secret;
+  secret.reserve(input.size());
+  const char* reserved = secret.data();
+  run.secretOutput = &secret;
+  const GpgRun result = RunGpgProcess(run);
+  EXPECT_TRUE(result.Succeeded());
+  EXPECT_TRUE(result.output.empty()) << "a copy of " << result.output.size() << " bytes in ordinary memory";
+  EXPECT_TRUE(std::string_view(secret) == input) << "secret output of " << secret.size() << " bytes differs";
+  EXPECT_EQ(secret.data(), reserved) << "the reserved buffer was given up for another";
+
+  // Without room reserved it grows as the bytes come, complete.
+  SecretBytes grown;
+  run.secretOutput = &grown;
+  RunGpgProcess(run);
+  EXPECT_TRUE(std::string_view(grown) == input);
+}
+
 TEST(GpgProcess, ChildThatEndsBeforeReadingItsInputIsNoFailure) {
   const std::string input = Pattern(2 * 1024 * 1024);
   GpgInvocation run = Shell("echo gone; exit 3");

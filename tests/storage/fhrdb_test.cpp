@@ -3,6 +3,7 @@
 #include "storage/fhrdb.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
@@ -145,6 +146,34 @@ TEST(FhrDb, OpeningSomethingElseGivesNoDatabaseAndLeavesTheFile) {
   EXPECT_EQ(dir.read("fhr.db"), "not a database at all");
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].caption, " FATAL ERROR ");
+}
+
+TEST(FhrDb, AFileReadAheadOpensAsReadAndAFailedReadIsShownOnlyAtTheOpen) {
+  test::ScriptedMsgDialog boxes;
+  test::TempDir dir;
+  {
+    auto db = OpenMailDatabase(dir.file("fhr.db"));
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->WriteStatus({"kept"}));
+    ASSERT_TRUE(db->SaveDatabase());
+  }
+  DatabaseFile file = ReadDatabaseFile(dir.file("fhr.db"));
+  ASSERT_TRUE(file.read);
+  auto db = OpenMailDatabase(dir.file("fhr.db"), std::move(file));
+  ASSERT_TRUE(db);
+  StringList status;
+  ASSERT_TRUE(db->ReadStatus(status));
+  EXPECT_EQ(status.Text(), StringList({"kept"}).Text());
+
+  // A missing file reads as a new database; a directory cannot be read, and
+  // says so when it is opened, not when it is read.
+  EXPECT_TRUE(ReadDatabaseFile(dir.file("missing.db")).read);
+  ::mkdir(dir.file("folder.db").c_str(), 0700);
+  DatabaseFile folder = ReadDatabaseFile(dir.file("folder.db"));
+  EXPECT_FALSE(folder.read);
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(OpenMailDatabase(dir.file("folder.db"), std::move(folder)), nullptr);
+  EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
 TEST(FhrDb, AFailedSaveIsShownAndKeepsTheDatabaseChanged) {

@@ -13,6 +13,8 @@
 #include <QTextCursor>
 #include <QCoreApplication>
 #include <QTimer>
+#include <future>
+#include <optional>
 
 #include "core/msgdialog.h"
 #include "core/pacing.h"
@@ -60,10 +62,25 @@ bool Present(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+// Shows why the GnuPG program cannot be used; false when it cannot.
+bool GpgProgramUsable(const std::optional<std::string>& problem) {
+  if (!problem) return true;
+  qCWarning(lcMainWindow).noquote() << DisplayText(*problem);
+  MsgDialog(*problem, MsgKind::Error, kMbOk);
+  return false;
+}
+
 }  // namespace
 
 TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome, QWidget* parent)
     : QMainWindow(parent), paths_(paths), settings_(std::make_unique<Settings>(paths.IniFileName())) {
+  // gpg answers its version on a thread of its own while the window is
+  // built and the database file is read: the check touches no Qt object and
+  // nothing the window holds, and reading the file writes nothing, so the
+  // start still stops at the check's verdict before anything is shown,
+  // opened or written.
+  std::future<std::optional<std::string>> gpgCheck =
+      std::async(std::launch::async, [paths] { return CheckGpgProgram(paths); });
   setObjectName("FHRMainWin");
   setMinimumSize(200, 150);
   resize(800, 560);
@@ -87,8 +104,12 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome, QW
   BuildTrayMenu();
   ReplaceTrayHost(std::make_unique<QtTrayHost>());
   UpdateCaption();
+  DatabaseFile databaseFile = ReadDatabaseFile(paths_.DbFileName());
 
-  if (!StartBeforeDatabase(welcome)) {
+  // Every GnuPG operation, secure mode's included, is built for gpg1: a
+  // missing program or another version stops the start before anything is
+  // opened or written.
+  if (!GpgProgramUsable(gpgCheck.get()) || !StartBeforeDatabase(welcome)) {
     startAborted_ = true;
     return;
   }
@@ -100,7 +121,7 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome, QW
   LoadMainPlacement(this, *settings_, "window", listView_, listView_->horizontalHeader());
   placementFingerprint_ = PlacementFingerprint(this, listView_, listView_->horizontalHeader());
   SelectPane(PaneName::kStatus);
-  if (!OpenDatabase()) {
+  if (!OpenDatabase(std::move(databaseFile))) {
     MsgDialog("Failed to initialize mail database!    \nQuitting!", MsgKind::Error, kMbOk);
     startAborted_ = true;
     return;
@@ -139,14 +160,6 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome, QW
 }
 
 bool TFHRMainWin::StartBeforeDatabase(const FirstRunWelcome& welcome) {
-  // Every GnuPG operation, secure mode's included, is built for gpg1: a
-  // missing program or another version stops the start before anything is
-  // opened or written.
-  if (auto problem = CheckGpgProgram(paths_)) {
-    qCWarning(lcMainWindow).noquote() << DisplayText(*problem);
-    MsgDialog(*problem, MsgKind::Error, kMbOk);
-    return false;
-  }
   // Decided before anything is written: the welcome's Cancel leaves the
   // data directory as it was.
   firstRun_ = welcome && !Present(paths_.IniFileName()) && !Present(paths_.DbFileName());
@@ -201,8 +214,8 @@ TFHRMainWin::~TFHRMainWin() {
   if (eraserLoaded_) UnloadEraser();
 }
 
-bool TFHRMainWin::OpenDatabase() {
-  db_ = OpenMailDatabase(paths_.DbFileName());
+bool TFHRMainWin::OpenDatabase(DatabaseFile file) {
+  db_ = OpenMailDatabase(paths_.DbFileName(), std::move(file));
   // A secure save's " encrypting... " and " Encryption FAILED! ".
   if (db_) db_->SetStatusSink([this](const std::string& text) { ShowStatusText(text); });
   return db_ != nullptr;

@@ -45,6 +45,7 @@ class TFHRDB;
 class TPGPPassphraseCache;
 class TMsgWin;
 class TrayHost;
+struct DatabaseFile;
 struct StoredDecryptOutcome;
 enum class RetrievalMode : int;
 
@@ -307,7 +308,8 @@ class TFHRMainWin : public QMainWindow {
   // start-up.
   void OpenFirstRunHelp();
   bool CloseRequest();
-  bool OpenDatabase();
+  // Opens the database over its file as read at the start.
+  bool OpenDatabase(DatabaseFile file);
   void LoadStatusPane();
   bool SaveOnClose();
   void OnAccountChosen(const std::string& name);
