@@ -5,7 +5,8 @@
 // keys and inflate their records (the goal is at most 2). Then the 50,000-row
 // list is scrolled from top to bottom a page at a time, each step painted at
 // once, and the step times are printed at the 50th and 99th percentiles (the
-// goal is under 16 ms at the 99th).
+// goal is under 16 ms at the 99th), and the oldest message's date is typed
+// in the list to jump to it, a search that passes every row.
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -249,6 +250,25 @@ Steps ScrollSteps(QTableView* list) {
   return steps;
 }
 
+// Types the date of the oldest message (the last row) into the list as one
+// search from the top row and prints how long the jump took and how many
+// rows it made.
+void TypeToSearch(QTableView* list, int count) {
+  auto* model = qobject_cast<fhr::MessageListModel*>(list->model());
+  list->setCurrentIndex(model->index(0, fhr::MessageListModel::kDate));
+  QCoreApplication::processEvents();
+  const std::string& last = model->keys()[static_cast<std::size_t>(count - 1)];
+  const std::string oldest = fhr::StampDisplayDate(fhr::StampOf(last));
+  const std::size_t before = model->ComputedRows();
+  const auto start = Clock::now();
+  list->keyboardSearch(QString::fromStdString(oldest));
+  list->viewport()->repaint();
+  const double took = MillisecondsSince(start);
+  std::printf("  typing the oldest date \"%s\" in the %d-row list: %.1f ms to jump to row %d and show its message, "
+              "%zu rows made\n",
+              oldest.c_str(), count, took, list->currentIndex().row(), model->ComputedRows() - before);
+}
+
 void PrintSteps(const char* what, const std::vector<double>& steps) {
   std::printf("    %s: p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal p99 < 16 ms)\n", what, Percentile(steps, 50),
               Percentile(steps, 99), *std::max_element(steps.begin(), steps.end()));
@@ -316,6 +336,7 @@ int main(int argc, char** argv) {
         std::printf("  scrolling %d rows top to bottom: %zu page steps of %d rows\n", count, steps.wall.size(), screen);
         PrintSteps("wall time per step", steps.wall);
         PrintSteps("processor time per step", steps.processor);
+        TypeToSearch(opened.list, count);
       }
     }
     if (count == 0) {
