@@ -250,23 +250,28 @@ Steps ScrollSteps(QTableView* list) {
   return steps;
 }
 
-// Types the date of the oldest message (the last row) into the list as one
-// search from the top row and prints how long the jump took and how many
-// rows it made.
+// Types the date of the oldest message (the last rows) into the list as one
+// search from the top row and prints how long the search alone and the
+// whole jump took (selecting the row shows its message, with the window's
+// 50 ms pause), and how many rows the search made.
 void TypeToSearch(QTableView* list, int count) {
   auto* model = qobject_cast<fhr::MessageListModel*>(list->model());
   list->setCurrentIndex(model->index(0, fhr::MessageListModel::kDate));
   QCoreApplication::processEvents();
   const std::string& last = model->keys()[static_cast<std::size_t>(count - 1)];
-  const std::string oldest = fhr::StampDisplayDate(fhr::StampOf(last));
+  const QString oldest = QString::fromStdString(fhr::StampDisplayDate(fhr::StampOf(last)));
   const std::size_t before = model->ComputedRows();
-  const auto start = Clock::now();
-  list->keyboardSearch(QString::fromStdString(oldest));
+  auto start = Clock::now();
+  model->match(model->index(1, fhr::MessageListModel::kDate), Qt::DisplayRole, oldest);
+  const double searched = MillisecondsSince(start);
+  const std::size_t made = model->ComputedRows() - before;
+  start = Clock::now();
+  list->keyboardSearch(oldest);
   list->viewport()->repaint();
-  const double took = MillisecondsSince(start);
-  std::printf("  typing the oldest date \"%s\" in the %d-row list: %.1f ms to jump to row %d and show its message, "
-              "%zu rows made\n",
-              oldest.c_str(), count, took, list->currentIndex().row(), model->ComputedRows() - before);
+  const double jumped = MillisecondsSince(start);
+  std::printf("  typing the oldest date \"%s\" in the %d-row list: search %.1f ms (%zu rows made), "
+              "jump to row %d and show its message %.1f ms\n",
+              qPrintable(oldest), count, searched, made, list->currentIndex().row(), jumped);
 }
 
 void PrintSteps(const char* what, const std::vector<double>& steps) {
