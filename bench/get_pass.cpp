@@ -8,8 +8,10 @@
 //             (800 ms round trip, 1 MB/s) and as a good home line (100 ms,
 //             10 MB/s): the pass as a ratio of a client that sends every
 //             request at once through the same relay (the ceiling);
-//   memory    a pass over many articles (--memory-articles N, 50,000 by
-//             default): the most resident memory above the size before it.
+//   memory    a pass over many small noise articles (--memory-articles N,
+//             50,000 by default), then one over articles of realistic sizes
+//             (--memory-realistic-articles N, 10,000 by default): the most
+//             resident memory above the size before each.
 //
 // With no argument all three run. Groups of fixed names are kept between
 // runs on the same peers, so articles posted once are reused. Uses the peers
@@ -295,19 +297,19 @@ void Links(int port) {
   }
 }
 
-void Memory(int port, std::int64_t articles) {
-  const std::string group = "alt.test.bench.many";
-  const std::int64_t first = Articles(port, group, articles, false);
-  // What posting took goes back to the system first, so the pass cannot
-  // hide in memory the process holds anyway.
+void Memory(int port, std::int64_t articles, bool realistic) {
+  const std::string group = realistic ? "alt.test.bench.many.realistic" : "alt.test.bench.many";
+  const std::int64_t first = Articles(port, group, articles, realistic);
+  // What posting and any earlier pass took goes back to the system first,
+  // so the pass cannot hide in memory the process holds anyway.
   malloc_trim(0);
   const long idle = ResidentKilobytes();
   long peak = 0;
   const double rate = GetPassRate(port, group, first, articles, &peak).articles_per_second;
-  std::printf("A get pass over %lld noise articles on the loopback (%.0f articles/s)\n",
-              static_cast<long long>(articles), rate);
-  std::printf("  resident memory: %.1f MB before, at most %.1f MB during: %.1f MB above idle\n", idle / 1024.0,
-              peak / 1024.0, (peak - idle) / 1024.0);
+  std::printf("A get pass over %lld %s on the loopback (%.0f articles/s)\n", static_cast<long long>(articles),
+              realistic ? "articles of realistic sizes" : "noise articles", rate);
+  std::printf("  resident memory: %.1f MB before, at most %.1f MB during: %.1f MB above idle (goal <= 64 MB)\n",
+              idle / 1024.0, peak / 1024.0, (peak - idle) / 1024.0);
 }
 
 }  // namespace
@@ -317,6 +319,7 @@ int main(int argc, char** argv) {
   using namespace fhr;
   bool loopback = false, links = false, memory = false;
   std::int64_t memory_articles = 50000;
+  std::int64_t memory_realistic_articles = 10000;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "loopback") {
@@ -327,8 +330,12 @@ int main(int argc, char** argv) {
       memory = true;
     } else if (arg == "--memory-articles" && i + 1 < argc) {
       memory_articles = std::atoll(argv[++i]);
+    } else if (arg == "--memory-realistic-articles" && i + 1 < argc) {
+      memory_realistic_articles = std::atoll(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: %s [loopback] [links] [memory] [--memory-articles N]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [loopback] [links] [memory] [--memory-articles N] [--memory-realistic-articles N]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -344,7 +351,10 @@ int main(int argc, char** argv) {
   }
   const int port = peers->port("NNTP_ANON_PORT");
   // Memory first, while the process is still near its idle size.
-  if (memory) Memory(port, memory_articles);
+  if (memory) {
+    Memory(port, memory_articles, false);
+    Memory(port, memory_realistic_articles, true);
+  }
   if (loopback) Loopback(port);
   if (links) Links(port);
   if (started) std::system((PeersScript() + " stop >/dev/null").c_str());

@@ -5,9 +5,11 @@
 // keys and inflate their records (the goal is at most 2). Then the 50,000-row
 // list is scrolled from top to bottom a page at a time, each step painted at
 // once, and the step times are printed at the 50th and 99th percentiles (the
-// goal is under 16 ms at the 99th). Last, each mailbox is switched to secure
-// mode and opened again, as a ratio to gpg1 alone decrypting the same file
-// plus the plain least work (the goal is at most 1.2).
+// goal is under 16 ms at the 99th), and the oldest message's date is typed
+// in the list to jump to it, a search that passes every row. Last, each
+// mailbox is switched to secure mode and opened again, as a ratio to gpg1
+// alone decrypting the same file plus the plain least work (the goal is at
+// most 1.2).
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -316,6 +318,30 @@ Steps ScrollSteps(QTableView* list) {
   return steps;
 }
 
+// Types the date of the oldest message (the last rows) into the list as one
+// search from the top row and prints how long the search alone and the
+// whole jump took (selecting the row shows its message, with the window's
+// 50 ms pause), and how many rows the search made.
+void TypeToSearch(QTableView* list, int count) {
+  auto* model = qobject_cast<fhr::MessageListModel*>(list->model());
+  list->setCurrentIndex(model->index(0, fhr::MessageListModel::kDate));
+  QCoreApplication::processEvents();
+  const std::string& last = model->keys()[static_cast<std::size_t>(count - 1)];
+  const QString oldest = QString::fromStdString(fhr::StampDisplayDate(fhr::StampOf(last)));
+  const std::size_t before = model->ComputedRows();
+  auto start = Clock::now();
+  model->match(model->index(1, fhr::MessageListModel::kDate), Qt::DisplayRole, oldest);
+  const double searched = MillisecondsSince(start);
+  const std::size_t made = model->ComputedRows() - before;
+  start = Clock::now();
+  list->keyboardSearch(oldest);
+  list->viewport()->repaint();
+  const double jumped = MillisecondsSince(start);
+  std::printf("  typing the oldest date \"%s\" in the %d-row list: search %.1f ms (%zu rows made), "
+              "jump to row %d and show its message %.1f ms\n",
+              qPrintable(oldest), count, searched, made, list->currentIndex().row(), jumped);
+}
+
 void PrintSteps(const char* what, const std::vector<double>& steps) {
   std::printf("    %s: p50 %.2f ms, p99 %.2f ms, max %.2f ms (goal p99 < 16 ms)\n", what, Percentile(steps, 50),
               Percentile(steps, 99), *std::max_element(steps.begin(), steps.end()));
@@ -384,6 +410,7 @@ int main(int argc, char** argv) {
         std::printf("  scrolling %d rows top to bottom: %zu page steps of %d rows\n", count, steps.wall.size(), screen);
         PrintSteps("wall time per step", steps.wall);
         PrintSteps("processor time per step", steps.processor);
+        TypeToSearch(opened.list, count);
       }
     }
     if (count == 0) {

@@ -19,14 +19,19 @@ std::string SizeText(const std::string& textLength) {
   return digits + " KB";
 }
 
-MessageRow MakeMessageRow(const std::string& key, StringList& lines) {
+MessageRow MakeKeyRow(const std::string& key) {
   const ListKeyFields fields = ParseListKey(key);
   MessageRow row;
   row.read = fields.read;
   row.date = StampDisplayDate(fields.stamp);
   row.from = fields.from;
   row.size = SizeText(fields.textLength);
-  row.subject = fields.subjectLine;
+  return row;
+}
+
+MessageRow MakeMessageRow(const std::string& key, StringList& lines) {
+  MessageRow row = MakeKeyRow(key);
+  row.subject = ParseListKey(key).subjectLine;
   if (row.subject.empty()) row.subject = ExtractSubjectTag(lines);
   if (lines.IndexOf("-----BEGIN PGP MESSAGE-----") < 0) row.subject += ":  " + ExtractSubject(lines);
   if (row.subject.empty()) row.subject = ExtractSubjectTag(lines);

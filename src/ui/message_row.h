@@ -23,6 +23,10 @@ struct MessageRow {
 // that is not a decimal number counts as 0.
 std::string SizeText(const std::string& textLength);
 
+// The parts of a message's row that its key alone gives: the read mark and
+// the Date, From and Size columns; the subject is left empty.
+MessageRow MakeKeyRow(const std::string& key);
+
 // The row of a message. The subject is the matched subject line's subject
 // (field 6), else the message's subject tag; a message that holds no
 // "-----BEGIN PGP MESSAGE-----" line gets ":  " and its subject appended; a

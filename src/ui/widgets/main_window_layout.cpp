@@ -37,6 +37,7 @@
 #include "ui/about_text.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/message_list_model.h"
+#include "ui/widgets/message_list_view.h"
 #include "ui/widgets/painted_icons.h"
 #include "ui/widgets/status_panels.h"
 #include "ui/widgets/tool_controls.h"
@@ -157,7 +158,7 @@ void TFHRMainWin::BuildPanes() {
         if (db_) db_->ReadMessage(key, lines);
       },
       this);
-  listView_ = new QTableView;
+  listView_ = new MessageListView;
   listView_->setObjectName("ListView");
   listView_->setModel(listModel_);
   listView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -100,6 +100,51 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
   return {};
 }
 
+QModelIndexList MessageListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                        Qt::MatchFlags flags) const {
+  const int column = start.column();
+  const auto type = static_cast<Qt::MatchFlag>(flags.toInt() & Qt::MatchTypeMask);
+  const bool fromKey = column == kDate || column == kFrom || column == kSize;
+  const bool textMatch = type == Qt::MatchFixedString || type == Qt::MatchContains || type == Qt::MatchStartsWith ||
+                         type == Qt::MatchEndsWith;
+  if (!start.isValid() || start.parent().isValid() || role != Qt::DisplayRole || !fromKey || !textMatch) {
+    return QAbstractTableModel::match(start, role, value, hits, flags);
+  }
+  const QString text = value.toString();
+  const Qt::CaseSensitivity sensitivity =
+      flags.testFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const auto matches = [&](const QString& shown) {
+    switch (type) {
+      case Qt::MatchFixedString:
+        return shown.compare(text, sensitivity) == 0;
+      case Qt::MatchContains:
+        return shown.contains(text, sensitivity);
+      case Qt::MatchStartsWith:
+        return shown.startsWith(text, sensitivity);
+      default:
+        return shown.endsWith(text, sensitivity);
+    }
+  };
+  // From the start row down, then, when wrapping, from the top to it.
+  QModelIndexList found;
+  const std::size_t rows = keys_.size();
+  const auto first = static_cast<std::size_t>(start.row());
+  const std::size_t end = flags.testFlag(Qt::MatchWrap) ? first + rows : rows;
+  for (std::size_t i = first; i < end && (hits < 0 || found.size() < hits); ++i) {
+    const std::size_t row = i % rows;
+    if (matches(KeyColumnText(row, static_cast<Column>(column)))) found << index(static_cast<int>(row), column);
+  }
+  return found;
+}
+
+QString MessageListModel::KeyColumnText(std::size_t row, Column column) const {
+  if (const std::optional<RowTexts>& texts = texts_[row]) {
+    return column == kDate ? texts->date : column == kFrom ? texts->from : texts->size;
+  }
+  const MessageRow content = MakeKeyRow(keys_[row]);
+  return DisplayText(column == kDate ? content.date : column == kFrom ? content.from : content.size);
+}
+
 MessageListModel::RowTexts& MessageListModel::Texts(std::size_t row) const {
   if (texts_[row]) return *texts_[row];
   // Made from the stored message, as the next start will show it, never

@@ -52,6 +52,13 @@ class MessageListModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  // Typing in the list to jump to a row searches the shown texts of every
+  // row it passes. The Date, From and Size columns are searched on their
+  // texts as made from the keys, reading no message, so a search over
+  // 50,000 rows is instant; other columns, roles and kinds of match are
+  // searched as any model does, making the rows they pass.
+  QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits = 1,
+                        Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
  private:
   struct RowTexts {
@@ -62,6 +69,10 @@ class MessageListModel : public QAbstractTableModel {
   };
   // The row's texts, made from its stored message the first time.
   RowTexts& Texts(std::size_t row) const;
+  // The text the row shows in the Date, From or Size column, without
+  // reading its message: the made texts when the row has them (they may
+  // hold a decrypted sender), else those its key gives.
+  QString KeyColumnText(std::size_t row, Column column) const;
   void RowChanged(int row, Column first, Column last);
 
   MessageReader reader_;

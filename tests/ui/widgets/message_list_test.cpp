@@ -1,7 +1,8 @@
 // The message list of a large mailbox: opening it reads only the messages
-// on screen, scrolling reads the rows it reaches and keeps them, and
-// deleting and marking read change the rows in place, in step with the
-// store, without rebuilding the list.
+// on screen, scrolling reads the rows it reaches and keeps them, typing to
+// jump to a row reads no message on the way, and deleting and marking read
+// change the rows in place, in step with the store, without rebuilding the
+// list.
 #include <QIcon>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -118,6 +119,63 @@ class MessageListTest : public QObject {
     list->scrollToTop();
     QCoreApplication::processEvents();
     QCOMPARE(model->ComputedRows(), afterScroll);
+    QVERIFY(boxes.boxes().empty());
+  }
+
+  void typingJumpsToTheRowShowingTheTextWithoutReadingTheRowsPassed() {
+    constexpr int kCount = 5000;
+    test::TempDir dir;
+    const ResolvedPaths paths = test::DataDirPaths(dir);
+    FillInbox(paths, kCount);
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    QVERIFY(!window.StartAborted());
+    ShowWindow(window);
+    auto* list = Find<QTableView>(window, "ListView");
+    MessageListModel* model = ModelOf(list);
+    const int visible = VisibleRows(list);
+    const auto rowOf = [](int message) { return kCount - 1 - message; };
+    // Message 1000 was decrypted: its row shows the sender, its key does not.
+    model->ShowDecryptedHeaders(rowOf(1000), "secret", "Alice <alice@example>");
+
+    struct Case {
+      const char* what;
+      MessageListModel::Column column;  // of the current cell, on the top row
+      QString typed;
+      int message;  // whose row is found; -1: nothing is, the current cell stays
+      MessageListModel::Column foundIn;
+    };
+    // Dates show to the minute: messages 1000 to 1999 arrived at 00:1x, and
+    // the newest of them comes first.
+    const Case cases[] = {
+        {"a sender far down", MessageListModel::kFrom, "NYM42@", 42, MessageListModel::kFrom},
+        {"the shown sender of a decrypted message", MessageListModel::kFrom, "alice", 1000, MessageListModel::kFrom},
+        {"a date", MessageListModel::kDate, "2024-01-01 00:1", 1999, MessageListModel::kDate},
+        {"a date typed in the Subject column", MessageListModel::kSubject, "2024-01-01 00:3", 3999,
+         MessageListModel::kDate},
+        {"nothing", MessageListModel::kFrom, "nobody", -1, MessageListModel::kFrom},
+    };
+    for (const Case& c : cases) {
+      list->clearSelection();
+      list->selectionModel()->setCurrentIndex(model->index(0, c.column), QItemSelectionModel::NoUpdate);
+      // A pause longer than the typing interval starts a new search.
+      QTest::qWait(QApplication::keyboardInputInterval() + 50);
+      const std::size_t before = model->ComputedRows();
+      list->keyboardSearch(c.typed);
+      QCoreApplication::processEvents();
+      const std::size_t read = model->ComputedRows() - before;
+      const int row = c.message < 0 ? 0 : rowOf(c.message);
+      QVERIFY2(list->currentIndex() == model->index(row, c.foundIn), c.what);
+      if (c.message < 0) {
+        QVERIFY2(read == 0 && list->selectionModel()->selectedRows().isEmpty(), c.what);
+        continue;
+      }
+      QVERIFY2(list->selectionModel()->isRowSelected(row), c.what);
+      QVERIFY2(test::CellText(list, row, c.foundIn).startsWith(c.typed, Qt::CaseInsensitive), c.what);
+      // Only the screen the list scrolled to was made.
+      QVERIFY2(read <= static_cast<std::size_t>(visible) + 2,
+               qPrintable(QString("%1: %2 rows read, %3 shown").arg(c.what).arg(read).arg(visible)));
+    }
     QVERIFY(boxes.boxes().empty());
   }
 
