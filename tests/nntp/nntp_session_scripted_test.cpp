@@ -18,13 +18,14 @@ using test::ScriptedPeer;
 
 const std::string kGreeting = "200 news.test ready\r\n";
 
+// The greeting and MODE READER.
+ScriptedPeer& ModeReader(ScriptedPeer& peer) {
+  return peer.Say(kGreeting).Expect("MODE READER\r\n").Say("200 news.test ready\r\n");
+}
+
 // Greeting, MODE READER and CAPABILITIES with the given capability lines.
 void Opening(ScriptedPeer& peer, const std::string& capabilities = "VERSION 2\r\nREADER\r\nHDR\r\n") {
-  peer.Say(kGreeting)
-      .Expect("MODE READER\r\n")
-      .Say("200 news.test ready\r\n")
-      .Expect("CAPABILITIES\r\n")
-      .Say("101 Capability list:\r\n" + capabilities + ".\r\n");
+  ModeReader(peer).Expect("CAPABILITIES\r\n").Say("101 Capability list:\r\n" + capabilities + ".\r\n");
 }
 
 NewsServer Server(int port, const std::string& tls = "none") {
@@ -143,7 +144,12 @@ TEST(NntpSessionScriptedTest, AWrongPasswordIsAnErrorNotALoop) {
 TEST(NntpSessionScriptedTest, RefusedStartTlsGoesOnInPlainTextOnlyWithoutTls) {
   for (const std::string tls : {"none", "SSL"}) {
     ScriptedPeer peer;
-    Opening(peer, "VERSION 2\r\nSTARTTLS\r\n");
+    // Only an account that allows plain text looks for STARTTLS in the list.
+    if (tls == "none") {
+      Opening(peer, "VERSION 2\r\nSTARTTLS\r\n");
+    } else {
+      ModeReader(peer);
+    }
     peer.Expect("STARTTLS\r\n").Say("580 Error initializing TLS\r\n");
     if (tls == "none") {
       peer.Expect("QUIT\r\n").Say("205 Bye\r\n");
@@ -372,28 +378,27 @@ TEST(NntpSessionScriptedTest, ASilentServerTimesOut) {
 }
 
 // An account that asks for STARTTLS ("SSL") never logs in over plain text:
-// a server that does not offer STARTTLS, or that wants the login before it,
-// gets nothing more than the opening commands, and the user a clear error.
+// a server that does not know STARTTLS, may not start it, or wants the
+// login before it, gets nothing more than the opening commands, and the
+// user a clear error.
 TEST(NntpSessionScriptedTest, SslAccountNeverSendsThePasswordInClear) {
   struct Row {
     const char* what;
     const char* mode_reply;
-    const char* capabilities;  // the whole reply, or nullptr for 480 to both listings
+    const char* starttls_reply;
   };
   const Row rows[] = {
-      {"no STARTTLS offered", "200 news.test ready\r\n", "101 Capability list:\r\nVERSION 2\r\nREADER\r\n.\r\n"},
-      {"login wanted before anything", "480 Authentication required\r\n", nullptr},
+      {"STARTTLS unknown", "200 news.test ready\r\n", "500 What?\r\n"},
+      {"STARTTLS not permitted", "200 news.test ready\r\n", "502 Not permitted\r\n"},
+      {"login wanted before anything", "480 Authentication required\r\n", "480 Authentication required\r\n"},
   };
   for (const Row& row : rows) {
     ScriptedPeer peer;
-    peer.Say("200 news.test ready\r\n").Expect("MODE READER\r\n").Say(row.mode_reply).Expect("CAPABILITIES\r\n");
-    if (row.capabilities) {
-      peer.Say(row.capabilities);
-    } else {
-      peer.Say("480 Authentication required\r\n")
-          .Expect("LIST EXTENSIONS\r\n")
-          .Say("480 Authentication required\r\n");
-    }
+    peer.Say("200 news.test ready\r\n")
+        .Expect("MODE READER\r\n")
+        .Say(row.mode_reply)
+        .Expect("STARTTLS\r\n")
+        .Say(row.starttls_reply);
     peer.Start();
     NewsServer server;
     server.account = "news";
