@@ -213,27 +213,31 @@ NntpResult TNNTPMod2::ReadBlock(const std::function<void(const Line&)>& each) {
 NntpResult TNNTPMod2::ReadCapabilityBlock() {
   ExtendReply(options_.max_reply);
   return ReadBlock([this](const Line& line) {
-    std::string word = AsciiUppered(FieldOf(0, std::string(UnstuffDataLine(line.text)), ' ', ""));
-    if (word == "HDR") has_hdr_ = true;
-    if (word == "STARTTLS") has_starttls_ = true;
+    if (AsciiUppered(FieldOf(0, std::string(UnstuffDataLine(line.text)), ' ', "")) == "HDR") has_hdr_ = true;
   });
 }
 
 NntpResult TNNTPMod2::ReadCapabilities() {
-  has_hdr_ = has_starttls_ = false;
-  capabilities_ = Capabilities::kKnown;
+  has_hdr_ = false;
   NntpReply reply;
   NntpResult result = Command("CAPABILITIES", &reply);
   if (!result.ok()) return result;
+  capabilities_ = Capabilities::kKnown;
   if (reply.code == 101) return ReadCapabilityBlock();
-  result = Command("LIST EXTENSIONS", &reply);
+  return ReadExtensions();
+}
+
+NntpResult TNNTPMod2::ReadExtensions() {
+  capabilities_ = Capabilities::kKnown;
+  NntpReply reply;
+  NntpResult result = Command("LIST EXTENSIONS", &reply);
   if (!result.ok()) return result;
   if (reply.code == 202) return ReadCapabilityBlock();
   return {};  // neither: a server without extensions
 }
 
 NntpResult TNNTPMod2::SendCapabilitiesAhead() {
-  has_hdr_ = has_starttls_ = false;
+  has_hdr_ = false;
   NntpResult result = Send("CAPABILITIES");
   if (result.ok()) capabilities_ = Capabilities::kSentAhead;
   return result;
@@ -241,7 +245,7 @@ NntpResult TNNTPMod2::SendCapabilitiesAhead() {
 
 NntpResult TNNTPMod2::ReadCapabilitiesSentAhead() {
   if (capabilities_ != Capabilities::kSentAhead) return {};
-  capabilities_ = Capabilities::kUnknown;
+  capabilities_ = Capabilities::kRefused;
   NntpReply reply;
   NntpResult result = ReadStatus(&reply);
   if (!result.ok()) return result;
@@ -253,38 +257,41 @@ NntpResult TNNTPMod2::ReadCapabilitiesSentAhead() {
   if (OpensDataBlock(reply.code)) {
     return Fail(NntpErrorKind::kProtocol, "The server answered CAPABILITIES with " + std::to_string(reply.code));
   }
-  // Refused (perhaps until the user has logged in): asked again when needed.
+  // A server that wants a login first is asked again when the list is needed.
+  if (reply.code == 480 || reply.code == 450) capabilities_ = Capabilities::kUnknown;
   return {};
 }
 
 NntpResult TNNTPMod2::SecureConnection() {
-  // Over TLS the capabilities are asked for at once and their reply read
-  // with the next command's: no round trip of their own.
-  if (server_.implicit_tls) return SendCapabilitiesAhead();
-  if (server_.tls_none) {
-    // Plain text is allowed: STARTTLS only when the server lists it.
-    NntpResult result = ReadCapabilities();
-    if (!result.ok() || !has_starttls_) return result;
-  }
-  // An account that requires STARTTLS asks for it straight away: what the
-  // server listed before TLS would be discarded once it is up anyway.
-  NntpReply reply;
-  NntpResult result = Command("STARTTLS", &reply);
-  if (!result.ok()) return result;
-  if (reply.code != 382) {
-    if (server_.tls_none) {
-      LogLine("STARTTLS refused (" + ReplyText(reply.code, reply.text) + "); going on without TLS");
-      return {};
+  // STARTTLS is asked for straight away rather than looked for in the
+  // capabilities first: what the server listed before TLS would be
+  // discarded once it is up anyway (RFC 4642), and the listing would cost a
+  // round trip.
+  if (!server_.implicit_tls) {
+    NntpReply reply;
+    NntpResult result = Command("STARTTLS", &reply);
+    if (!result.ok()) return result;
+    if (reply.code == 382) {
+      result = StartTls();
+      if (!result.ok()) return result;
+    } else if (server_.tls_none) {
+      // Plain text is allowed: a server that does not know STARTTLS (500)
+      // or does not offer it (502) goes on quietly, any other refusal is
+      // noted.
+      if (reply.code != 500 && reply.code != 502) {
+        LogLine("STARTTLS refused (" + ReplyText(reply.code, reply.text) + "); going on without TLS");
+      }
+    } else if (reply.code == 580) {
+      // Offered, but TLS could not start.
+      return {NntpErrorKind::kReply, reply.code, reply.text};
+    } else {
+      return Fail(NntpErrorKind::kInsecure,
+                  "The server does not offer STARTTLS, which this account requires (TLS/SSL \"SSL\"); nothing was "
+                  "sent. Choose \"TLS\" if the server takes TLS from the start, or \"none\" to allow plain text");
     }
-    // 580: offered, but TLS could not start; any other answer: not offered.
-    if (reply.code == 580) return {NntpErrorKind::kReply, reply.code, reply.text};
-    return Fail(NntpErrorKind::kInsecure,
-                "The server does not offer STARTTLS, which this account requires (TLS/SSL \"SSL\"); nothing was "
-                "sent. Choose \"TLS\" if the server takes TLS from the start, or \"none\" to allow plain text");
   }
-  result = StartTls();
-  if (!result.ok()) return result;
-  // What the server offers may change once TLS is up (RFC 4642).
+  // The capabilities are asked for now, their reply read with the next
+  // command's: no round trip of their own.
   return SendCapabilitiesAhead();
 }
 
@@ -446,6 +453,7 @@ NntpResult TNNTPMod2::ListSubjects(std::int64_t first, const std::function<void(
   // Whether HDR is offered must be known before the command is chosen.
   NntpResult result = ReadCapabilitiesSentAhead();
   if (result.ok() && capabilities_ == Capabilities::kUnknown) result = ReadCapabilities();
+  if (result.ok() && capabilities_ == Capabilities::kRefused) result = ReadExtensions();
   if (!result.ok()) return result;
   NntpReply reply;
   result = Command(std::string(has_hdr_ ? "HDR" : "XHDR") + " subject " + std::to_string(first) + "-",

@@ -119,16 +119,15 @@ class TNNTPMod2 {
 
   // Logs "Connecting to " and the host, then opens the conversation: TCP
   // (through the proxy when one is set), implicit TLS, the greeting, MODE
-  // READER, then STARTTLS unless TLS is implicit. An account whose TLS mode
-  // is "none" asks first for CAPABILITIES (LIST EXTENSIONS when that fails)
-  // and starts TLS only when the server lists STARTTLS; a refused STARTTLS
-  // goes on in plain text only for such an account. Over TLS, CAPABILITIES
-  // is sent at once and its reply read before the next command's, so it
-  // costs no round trip. Before TLS is up no password is sent unless the
-  // mode is "none". Every TLS
-  // connection logs the server's certificate and checks it by the account's
-  // rule, asking through the events where the rule says so. Failures are
-  // logged (and reported where they must be); true when connected.
+  // READER and STARTTLS unless TLS is implicit. A STARTTLS the server does
+  // not know or refuses goes on in plain text only when the account's TLS
+  // mode is "none"; before TLS is up no password is sent unless it is.
+  // CAPABILITIES is sent last, its reply read before the next command's, so
+  // it costs no round trip (LIST EXTENSIONS follows when the list is needed
+  // and CAPABILITIES was refused). Every TLS connection logs the server's
+  // certificate and checks it by the account's rule, asking through the
+  // events where the rule says so. Failures are logged (and reported where
+  // they must be); true when connected.
   bool Connect();
 
   // "GROUP newsgroup", logging in when the server asks. On success logs
@@ -182,8 +181,8 @@ class TNNTPMod2 {
 
   bool connected() const { return stream_.is_open(); }
   bool tls_active() const { return stream_.tls_active(); }
-  // Known once the reply to CAPABILITIES was read: after Connect without
-  // TLS, after the next command's reply over TLS.
+  // Known once the reply to CAPABILITIES was read, with the reply to the
+  // command after Connect.
   bool offers_hdr() const { return has_hdr_; }
   // Set by a failure that was reported to the user.
   bool error_flag() const { return error_flag_; }
@@ -217,6 +216,7 @@ class TNNTPMod2 {
   NntpResult ReadBlock(const std::function<void(const Line&)>& each);
   // CAPABILITIES (LIST EXTENSIONS when that fails), waiting for the answer.
   NntpResult ReadCapabilities();
+  NntpResult ReadExtensions();
   // The list of capabilities that follows a 101 or 202 reply.
   NntpResult ReadCapabilityBlock();
   // CAPABILITIES without waiting; the reply is read before the next one.
@@ -251,10 +251,10 @@ class TNNTPMod2 {
   bool cancel_logged_ = false;  // the session's own thread only
   bool log_replies_ = true;
   bool has_hdr_ = false;
-  bool has_starttls_ = false;
-  // What is known of the server's capabilities: nothing yet (or a refusal),
-  // a CAPABILITIES whose reply is still to be read, or the list.
-  enum class Capabilities { kUnknown, kSentAhead, kKnown };
+  // What is known of the server's capabilities: nothing yet (or a login was
+  // wanted first), a CAPABILITIES whose reply is still to be read, a
+  // refused CAPABILITIES (LIST EXTENSIONS is left), or the list.
+  enum class Capabilities { kUnknown, kSentAhead, kRefused, kKnown };
   Capabilities capabilities_ = Capabilities::kUnknown;
   bool quit_sent_ = false;  // QUIT went out behind the last request
   bool error_flag_ = false;

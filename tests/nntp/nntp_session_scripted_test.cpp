@@ -23,9 +23,14 @@ ScriptedPeer& ModeReader(ScriptedPeer& peer) {
   return peer.Say(kGreeting).Expect("MODE READER\r\n").Say("200 news.test ready\r\n");
 }
 
-// Greeting, MODE READER and CAPABILITIES with the given capability lines.
+// Greeting, MODE READER, a STARTTLS the server does not offer, and
+// CAPABILITIES with the given capability lines.
 void Opening(ScriptedPeer& peer, const std::string& capabilities = "VERSION 2\r\nREADER\r\nHDR\r\n") {
-  ModeReader(peer).Expect("CAPABILITIES\r\n").Say("101 Capability list:\r\n" + capabilities + ".\r\n");
+  ModeReader(peer)
+      .Expect("STARTTLS\r\n")
+      .Say("502 STARTTLS not available\r\n")
+      .Expect("CAPABILITIES\r\n")
+      .Say("101 Capability list:\r\n" + capabilities + ".\r\n");
 }
 
 NewsServer Server(int port, const std::string& tls = "none") {
@@ -72,9 +77,10 @@ TEST(NntpSessionScriptedTest, LogsInOnDemandAndPipelinesArticles) {
   test::RecordingEvents events;
   TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
   ASSERT_TRUE(session.Connect());
-  EXPECT_TRUE(session.offers_hdr());
   GroupInfo group;
   ASSERT_TRUE(session.SelectGroup("alt.anonymous.messages", &group));
+  // The capabilities came with the group's reply.
+  EXPECT_TRUE(session.offers_hdr());
   EXPECT_EQ(group.low, 5);
   EXPECT_EQ(group.high, 7);
 
@@ -144,15 +150,12 @@ TEST(NntpSessionScriptedTest, AWrongPasswordIsAnErrorNotALoop) {
 TEST(NntpSessionScriptedTest, RefusedStartTlsGoesOnInPlainTextOnlyWithoutTls) {
   for (const std::string tls : {"none", "SSL"}) {
     ScriptedPeer peer;
-    // Only an account that allows plain text looks for STARTTLS in the list.
+    ModeReader(peer).Expect("STARTTLS\r\n").Say("580 Error initializing TLS\r\n");
     if (tls == "none") {
-      Opening(peer, "VERSION 2\r\nSTARTTLS\r\n");
-    } else {
-      ModeReader(peer);
-    }
-    peer.Expect("STARTTLS\r\n").Say("580 Error initializing TLS\r\n");
-    if (tls == "none") {
-      peer.Expect("QUIT\r\n").Say("205 Bye\r\n");
+      peer.Expect("CAPABILITIES\r\n")
+          .Say("101 Capability list:\r\nVERSION 2\r\n.\r\n")
+          .Expect("QUIT\r\n")
+          .Say("205 Bye\r\n");
     }
     peer.Start();
     test::RecordingEvents events;
@@ -210,6 +213,8 @@ TEST(NntpSessionScriptedTest, ServerWithoutExtensionsGetsXhdr) {
   ScriptedPeer peer;
   peer.Say(kGreeting)
       .Expect("MODE READER\r\n")
+      .Say("500 What?\r\n")
+      .Expect("STARTTLS\r\n")
       .Say("500 What?\r\n")
       .Expect("CAPABILITIES\r\n")
       .Say("500 What?\r\n")

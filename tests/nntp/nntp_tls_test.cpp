@@ -197,8 +197,8 @@ TEST(NntpTlsTest, EachCertificateIsAcceptedOrRefusedAsTheAccountSays) {
 
 // Over TLS the capabilities are asked for without a round trip of their
 // own: the peer answers CAPABILITIES only once the next command has come, so
-// a client that waited for that answer would time out. An account that
-// requires STARTTLS asks for it without listing the capabilities first.
+// a client that waited for that answer would time out. STARTTLS is asked
+// for without listing the capabilities first.
 TEST(NntpTlsTest, OverTlsCapabilitiesGoOutWithTheNextCommand) {
   struct Row {
     const char* tls;
@@ -211,8 +211,7 @@ TEST(NntpTlsTest, OverTlsCapabilitiesGoOutWithTheNextCommand) {
       {"SSL", TlsNewsPeer::Mode::kStartTls,
        {"plain: MODE READER", "plain: STARTTLS", "tls: CAPABILITIES", "tls: GROUP alt.test", "tls: QUIT"}},
       {"none", TlsNewsPeer::Mode::kStartTls,
-       {"plain: MODE READER", "plain: CAPABILITIES", "plain: STARTTLS", "tls: CAPABILITIES", "tls: GROUP alt.test",
-        "tls: QUIT"}},
+       {"plain: MODE READER", "plain: STARTTLS", "tls: CAPABILITIES", "tls: GROUP alt.test", "tls: QUIT"}},
   };
   for (const Row& row : rows) {
     TlsNewsPeer peer(Certificates().self_signed(), row.mode);
