@@ -138,6 +138,9 @@ NntpResult TNNTPMod2::ReadLine(Line* line) {
 }
 
 NntpResult TNNTPMod2::ReadStatus(NntpReply* reply) {
+  // A reply still owed to CAPABILITIES sent ahead comes before this one.
+  NntpResult ahead = ReadCapabilitiesSentAhead();
+  if (!ahead.ok()) return ahead;
   Line line;
   BeginReply();
   NntpResult read = ReadLine(&line);
@@ -207,47 +210,89 @@ NntpResult TNNTPMod2::ReadBlock(const std::function<void(const Line&)>& each) {
 
 // ---- connecting ------------------------------------------------------------
 
+NntpResult TNNTPMod2::ReadCapabilityBlock() {
+  ExtendReply(options_.max_reply);
+  return ReadBlock([this](const Line& line) {
+    if (AsciiUppered(FieldOf(0, std::string(UnstuffDataLine(line.text)), ' ', "")) == "HDR") has_hdr_ = true;
+  });
+}
+
 NntpResult TNNTPMod2::ReadCapabilities() {
-  has_hdr_ = has_starttls_ = false;
-  auto note = [this](const Line& line) {
-    std::string word = AsciiUppered(FieldOf(0, std::string(UnstuffDataLine(line.text)), ' ', ""));
-    if (word == "HDR") has_hdr_ = true;
-    if (word == "STARTTLS") has_starttls_ = true;
-  };
+  has_hdr_ = false;
   NntpReply reply;
   NntpResult result = Command("CAPABILITIES", &reply);
   if (!result.ok()) return result;
-  ExtendReply(options_.max_reply);
-  if (reply.code == 101) return ReadBlock(note);
-  result = Command("LIST EXTENSIONS", &reply);
+  capabilities_ = Capabilities::kKnown;
+  if (reply.code == 101) return ReadCapabilityBlock();
+  return ReadExtensions();
+}
+
+NntpResult TNNTPMod2::ReadExtensions() {
+  capabilities_ = Capabilities::kKnown;
+  NntpReply reply;
+  NntpResult result = Command("LIST EXTENSIONS", &reply);
   if (!result.ok()) return result;
-  ExtendReply(options_.max_reply);
-  if (reply.code == 202) return ReadBlock(note);
+  if (reply.code == 202) return ReadCapabilityBlock();
   return {};  // neither: a server without extensions
 }
 
-NntpResult TNNTPMod2::StartTlsIfOffered() {
-  if (server_.implicit_tls) return {};
-  if (!has_starttls_) {
-    if (server_.tls_none) return {};
-    return Fail(NntpErrorKind::kInsecure,
-                "The server does not offer STARTTLS, which this account requires (TLS/SSL \"SSL\"); nothing was "
-                "sent. Choose \"TLS\" if the server takes TLS from the start, or \"none\" to allow plain text");
-  }
+NntpResult TNNTPMod2::SendCapabilitiesAhead() {
+  has_hdr_ = false;
+  NntpResult result = Send("CAPABILITIES");
+  if (result.ok()) capabilities_ = Capabilities::kSentAhead;
+  return result;
+}
+
+NntpResult TNNTPMod2::ReadCapabilitiesSentAhead() {
+  if (capabilities_ != Capabilities::kSentAhead) return {};
+  capabilities_ = Capabilities::kRefused;
   NntpReply reply;
-  NntpResult result = Command("STARTTLS", &reply);
+  NntpResult result = ReadStatus(&reply);
   if (!result.ok()) return result;
-  if (reply.code != 382) {
-    if (server_.tls_none) {
-      LogLine("STARTTLS refused (" + ReplyText(reply.code, reply.text) + "); going on without TLS");
-      return {};
-    }
-    return {NntpErrorKind::kReply, reply.code, reply.text};
+  if (reply.code == 101) {
+    capabilities_ = Capabilities::kKnown;
+    return ReadCapabilityBlock();
   }
-  result = StartTls();
-  if (!result.ok()) return result;
-  // What the server offers may change once TLS is up (RFC 4642).
-  return ReadCapabilities();
+  // Any other block would put every later reply out of step.
+  if (OpensDataBlock(reply.code)) {
+    return Fail(NntpErrorKind::kProtocol, "The server answered CAPABILITIES with " + std::to_string(reply.code));
+  }
+  // A server that wants a login first is asked again when the list is needed.
+  if (reply.code == 480 || reply.code == 450) capabilities_ = Capabilities::kUnknown;
+  return {};
+}
+
+NntpResult TNNTPMod2::SecureConnection() {
+  // STARTTLS is asked for straight away rather than looked for in the
+  // capabilities first: what the server listed before TLS would be
+  // discarded once it is up anyway (RFC 4642), and the listing would cost a
+  // round trip.
+  if (!server_.implicit_tls) {
+    NntpReply reply;
+    NntpResult result = Command("STARTTLS", &reply);
+    if (!result.ok()) return result;
+    if (reply.code == 382) {
+      result = StartTls();
+      if (!result.ok()) return result;
+    } else if (server_.tls_none) {
+      // Plain text is allowed: a server that does not know STARTTLS (500)
+      // or does not offer it (502) goes on quietly, any other refusal is
+      // noted.
+      if (reply.code != 500 && reply.code != 502) {
+        LogLine("STARTTLS refused (" + ReplyText(reply.code, reply.text) + "); going on without TLS");
+      }
+    } else if (reply.code == 580) {
+      // Offered, but TLS could not start.
+      return {NntpErrorKind::kReply, reply.code, reply.text};
+    } else {
+      return Fail(NntpErrorKind::kInsecure,
+                  "The server does not offer STARTTLS, which this account requires (TLS/SSL \"SSL\"); nothing was "
+                  "sent. Choose \"TLS\" if the server takes TLS from the start, or \"none\" to allow plain text");
+    }
+  }
+  // The capabilities are asked for now, their reply read with the next
+  // command's: no round trip of their own.
+  return SendCapabilitiesAhead();
 }
 
 NntpResult TNNTPMod2::StartTls() {
@@ -293,6 +338,8 @@ NntpResult TNNTPMod2::CheckCertificate() {
 NntpResult TNNTPMod2::OpenTransport() {
   splitter_ = LineSplitter(options_.max_line);
   pending_.clear();
+  capabilities_ = Capabilities::kUnknown;
+  quit_sent_ = false;
   // Connecting and SOCKS are bound by the time-out of each wait alone.
   stream_.set_read_deadline(std::chrono::steady_clock::time_point::max());
   NetStatus status;
@@ -339,8 +386,7 @@ bool TNNTPMod2::Connect() {
   // that lists no capabilities simply offers none: their refusals are no error.
   NntpReply mode;
   if (result.ok()) result = Command("MODE READER", &mode);
-  if (result.ok()) result = ReadCapabilities();
-  if (result.ok()) result = StartTlsIfOffered();
+  if (result.ok()) result = SecureConnection();
   if (result.ok()) return true;
 
   stream_.Close();
@@ -404,8 +450,13 @@ bool TNNTPMod2::SelectGroup(const std::string& newsgroup, GroupInfo* info) {
 
 NntpResult TNNTPMod2::ListSubjects(std::int64_t first, const std::function<void(const std::string& line)>& each) {
   if (!stream_.is_open()) return {NntpErrorKind::kNetwork, 0, "Not connected"};
+  // Whether HDR is offered must be known before the command is chosen.
+  NntpResult result = ReadCapabilitiesSentAhead();
+  if (result.ok() && capabilities_ == Capabilities::kUnknown) result = ReadCapabilities();
+  if (result.ok() && capabilities_ == Capabilities::kRefused) result = ReadExtensions();
+  if (!result.ok()) return result;
   NntpReply reply;
-  NntpResult result = Command(std::string(has_hdr_ ? "HDR" : "XHDR") + " subject " + std::to_string(first) + "-",
+  result = Command(std::string(has_hdr_ ? "HDR" : "XHDR") + " subject " + std::to_string(first) + "-",
                               &reply);
   if (!result.ok()) return result;
   if (reply.code == 423) return {};  // no articles in that range
@@ -422,6 +473,14 @@ NntpResult TNNTPMod2::RequestArticle(std::int64_t number) {
   if (!stream_.is_open()) return {NntpErrorKind::kNetwork, 0, "Not connected"};
   NntpResult result = Send("ARTICLE " + std::to_string(number));
   if (result.ok()) pending_.push_back(number);
+  return result;
+}
+
+NntpResult TNNTPMod2::SendQuitAhead() {
+  if (!stream_.is_open()) return {NntpErrorKind::kNetwork, 0, "Not connected"};
+  if (quit_sent_) return {};
+  NntpResult result = Send("QUIT");
+  if (result.ok()) quit_sent_ = true;
   return result;
 }
 
@@ -464,7 +523,7 @@ void TNNTPMod2::Disconnect() {
   if (!stream_.is_open()) return;
   if (pending_.empty() && !NoteCanceled()) {
     NntpReply reply;
-    NntpResult result = Send("QUIT");
+    NntpResult result = quit_sent_ ? NntpResult{} : Send("QUIT");
     if (result.ok()) result = ReadStatus(&reply);
     if (result.ok() && reply.code != 205) result = {NntpErrorKind::kReply, reply.code, reply.text};
     if (!NoteCanceled()) {

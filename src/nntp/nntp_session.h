@@ -119,13 +119,15 @@ class TNNTPMod2 {
 
   // Logs "Connecting to " and the host, then opens the conversation: TCP
   // (through the proxy when one is set), implicit TLS, the greeting, MODE
-  // READER, CAPABILITIES (LIST EXTENSIONS when that fails) and STARTTLS when
-  // the server offers it and TLS is not implicit. A refused or missing
-  // STARTTLS goes on in plain text only when the account's TLS mode is
-  // "none"; before TLS is up no password is sent unless it is. Every TLS
-  // connection logs the server's certificate and checks it by the account's
-  // rule, asking through the events where the rule says so. Failures are
-  // logged (and reported where they must be); true when connected.
+  // READER and STARTTLS unless TLS is implicit. A STARTTLS the server does
+  // not know or refuses goes on in plain text only when the account's TLS
+  // mode is "none"; before TLS is up no password is sent unless it is.
+  // CAPABILITIES is sent last, its reply read before the next command's, so
+  // it costs no round trip (LIST EXTENSIONS follows when the list is needed
+  // and CAPABILITIES was refused). Every TLS connection logs the server's
+  // certificate and checks it by the account's rule, asking through the
+  // events where the rule says so. Failures are logged (and reported where
+  // they must be); true when connected.
   bool Connect();
 
   // "GROUP newsgroup", logging in when the server asks. On success logs
@@ -149,6 +151,10 @@ class TNNTPMod2 {
   // is in step. `article->number` is the requested number in every case.
   NntpResult ReadArticle(NntpArticle* article);
   std::size_t articles_pending() const { return pending_.size(); }
+  // Sends QUIT behind the last request, so its reply follows the last
+  // article's instead of costing a round trip of its own; Disconnect then
+  // only reads it.
+  NntpResult SendQuitAhead();
 
   // Leaves: "QUIT" (skipped when replies are still outstanding or after a
   // cancel), then closes. Failures are logged, never reported.
@@ -175,6 +181,8 @@ class TNNTPMod2 {
 
   bool connected() const { return stream_.is_open(); }
   bool tls_active() const { return stream_.tls_active(); }
+  // Known once the reply to CAPABILITIES was read, with the reply to the
+  // command after Connect.
   bool offers_hdr() const { return has_hdr_; }
   // Set by a failure that was reported to the user.
   bool error_flag() const { return error_flag_; }
@@ -206,8 +214,16 @@ class TNNTPMod2 {
   NntpResult Authenticate(NntpReply* reply);
   // Reads a multi-line block to its terminator, handing each line on.
   NntpResult ReadBlock(const std::function<void(const Line&)>& each);
+  // CAPABILITIES (LIST EXTENSIONS when that fails), waiting for the answer.
   NntpResult ReadCapabilities();
-  NntpResult StartTlsIfOffered();
+  NntpResult ReadExtensions();
+  // The list of capabilities that follows a 101 or 202 reply.
+  NntpResult ReadCapabilityBlock();
+  // CAPABILITIES without waiting; the reply is read before the next one.
+  NntpResult SendCapabilitiesAhead();
+  NntpResult ReadCapabilitiesSentAhead();
+  // STARTTLS as the account's TLS mode asks, then CAPABILITIES sent ahead.
+  NntpResult SecureConnection();
   NntpResult StartTls();
   // Logs the certificate and applies the account's rule to it.
   NntpResult CheckCertificate();
@@ -235,7 +251,12 @@ class TNNTPMod2 {
   bool cancel_logged_ = false;  // the session's own thread only
   bool log_replies_ = true;
   bool has_hdr_ = false;
-  bool has_starttls_ = false;
+  // What is known of the server's capabilities: nothing yet (or a login was
+  // wanted first), a CAPABILITIES whose reply is still to be read, a
+  // refused CAPABILITIES (LIST EXTENSIONS is left), or the list.
+  enum class Capabilities { kUnknown, kSentAhead, kRefused, kKnown };
+  Capabilities capabilities_ = Capabilities::kUnknown;
+  bool quit_sent_ = false;  // QUIT went out behind the last request
   bool error_flag_ = false;
   bool timed_out_ = false;
 };

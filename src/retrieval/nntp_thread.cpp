@@ -318,6 +318,9 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
         if (!request.ok()) break;
         ++requested;
       }
+      // Once every article is asked for, QUIT follows the requests: the
+      // pass ends with the last article, not a round trip later.
+      if (request.ok() && requested > group.high) request = session_->SendQuitAhead();
       // A request that could not be sent has closed the session, and no
       // reply is outstanding: its failure is this article's.
       NntpArticle article;

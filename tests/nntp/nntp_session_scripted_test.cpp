@@ -18,11 +18,17 @@ using test::ScriptedPeer;
 
 const std::string kGreeting = "200 news.test ready\r\n";
 
-// Greeting, MODE READER and CAPABILITIES with the given capability lines.
+// The greeting and MODE READER.
+ScriptedPeer& ModeReader(ScriptedPeer& peer) {
+  return peer.Say(kGreeting).Expect("MODE READER\r\n").Say("200 news.test ready\r\n");
+}
+
+// Greeting, MODE READER, a STARTTLS the server does not offer, and
+// CAPABILITIES with the given capability lines.
 void Opening(ScriptedPeer& peer, const std::string& capabilities = "VERSION 2\r\nREADER\r\nHDR\r\n") {
-  peer.Say(kGreeting)
-      .Expect("MODE READER\r\n")
-      .Say("200 news.test ready\r\n")
+  ModeReader(peer)
+      .Expect("STARTTLS\r\n")
+      .Say("502 STARTTLS not available\r\n")
       .Expect("CAPABILITIES\r\n")
       .Say("101 Capability list:\r\n" + capabilities + ".\r\n");
 }
@@ -71,9 +77,10 @@ TEST(NntpSessionScriptedTest, LogsInOnDemandAndPipelinesArticles) {
   test::RecordingEvents events;
   TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
   ASSERT_TRUE(session.Connect());
-  EXPECT_TRUE(session.offers_hdr());
   GroupInfo group;
   ASSERT_TRUE(session.SelectGroup("alt.anonymous.messages", &group));
+  // The capabilities came with the group's reply.
+  EXPECT_TRUE(session.offers_hdr());
   EXPECT_EQ(group.low, 5);
   EXPECT_EQ(group.high, 7);
 
@@ -143,10 +150,12 @@ TEST(NntpSessionScriptedTest, AWrongPasswordIsAnErrorNotALoop) {
 TEST(NntpSessionScriptedTest, RefusedStartTlsGoesOnInPlainTextOnlyWithoutTls) {
   for (const std::string tls : {"none", "SSL"}) {
     ScriptedPeer peer;
-    Opening(peer, "VERSION 2\r\nSTARTTLS\r\n");
-    peer.Expect("STARTTLS\r\n").Say("580 Error initializing TLS\r\n");
+    ModeReader(peer).Expect("STARTTLS\r\n").Say("580 Error initializing TLS\r\n");
     if (tls == "none") {
-      peer.Expect("QUIT\r\n").Say("205 Bye\r\n");
+      peer.Expect("CAPABILITIES\r\n")
+          .Say("101 Capability list:\r\nVERSION 2\r\n.\r\n")
+          .Expect("QUIT\r\n")
+          .Say("205 Bye\r\n");
     }
     peer.Start();
     test::RecordingEvents events;
@@ -204,6 +213,8 @@ TEST(NntpSessionScriptedTest, ServerWithoutExtensionsGetsXhdr) {
   ScriptedPeer peer;
   peer.Say(kGreeting)
       .Expect("MODE READER\r\n")
+      .Say("500 What?\r\n")
+      .Expect("STARTTLS\r\n")
       .Say("500 What?\r\n")
       .Expect("CAPABILITIES\r\n")
       .Say("500 What?\r\n")
@@ -372,28 +383,27 @@ TEST(NntpSessionScriptedTest, ASilentServerTimesOut) {
 }
 
 // An account that asks for STARTTLS ("SSL") never logs in over plain text:
-// a server that does not offer STARTTLS, or that wants the login before it,
-// gets nothing more than the opening commands, and the user a clear error.
+// a server that does not know STARTTLS, may not start it, or wants the
+// login before it, gets nothing more than the opening commands, and the
+// user a clear error.
 TEST(NntpSessionScriptedTest, SslAccountNeverSendsThePasswordInClear) {
   struct Row {
     const char* what;
     const char* mode_reply;
-    const char* capabilities;  // the whole reply, or nullptr for 480 to both listings
+    const char* starttls_reply;
   };
   const Row rows[] = {
-      {"no STARTTLS offered", "200 news.test ready\r\n", "101 Capability list:\r\nVERSION 2\r\nREADER\r\n.\r\n"},
-      {"login wanted before anything", "480 Authentication required\r\n", nullptr},
+      {"STARTTLS unknown", "200 news.test ready\r\n", "500 What?\r\n"},
+      {"STARTTLS not permitted", "200 news.test ready\r\n", "502 Not permitted\r\n"},
+      {"login wanted before anything", "480 Authentication required\r\n", "480 Authentication required\r\n"},
   };
   for (const Row& row : rows) {
     ScriptedPeer peer;
-    peer.Say("200 news.test ready\r\n").Expect("MODE READER\r\n").Say(row.mode_reply).Expect("CAPABILITIES\r\n");
-    if (row.capabilities) {
-      peer.Say(row.capabilities);
-    } else {
-      peer.Say("480 Authentication required\r\n")
-          .Expect("LIST EXTENSIONS\r\n")
-          .Say("480 Authentication required\r\n");
-    }
+    peer.Say("200 news.test ready\r\n")
+        .Expect("MODE READER\r\n")
+        .Say(row.mode_reply)
+        .Expect("STARTTLS\r\n")
+        .Say(row.starttls_reply);
     peer.Start();
     NewsServer server;
     server.account = "news";

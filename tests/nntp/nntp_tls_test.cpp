@@ -195,6 +195,46 @@ TEST(NntpTlsTest, EachCertificateIsAcceptedOrRefusedAsTheAccountSays) {
   }
 }
 
+// Over TLS the capabilities are asked for without a round trip of their
+// own: the peer answers CAPABILITIES only once the next command has come, so
+// a client that waited for that answer would time out. STARTTLS is asked
+// for without listing the capabilities first.
+TEST(NntpTlsTest, OverTlsCapabilitiesGoOutWithTheNextCommand) {
+  struct Row {
+    const char* tls;
+    TlsNewsPeer::Mode mode;
+    std::vector<std::string> commands;
+  };
+  const Row rows[] = {
+      {"TLS", TlsNewsPeer::Mode::kImplicit,
+       {"tls: MODE READER", "tls: CAPABILITIES", "tls: GROUP alt.test", "tls: QUIT"}},
+      {"SSL", TlsNewsPeer::Mode::kStartTls,
+       {"plain: MODE READER", "plain: STARTTLS", "tls: CAPABILITIES", "tls: GROUP alt.test", "tls: QUIT"}},
+      {"none", TlsNewsPeer::Mode::kStartTls,
+       {"plain: MODE READER", "plain: STARTTLS", "tls: CAPABILITIES", "tls: GROUP alt.test", "tls: QUIT"}},
+  };
+  for (const Row& row : rows) {
+    TlsNewsPeer peer(Certificates().self_signed(), row.mode);
+    peer.AnswerCapabilitiesWithTheNextCommand();
+    NewsServer server = Account(peer.port(), "localhost", row.tls);
+    server.certificate.check = CertificateCheck::kPin;
+    server.certificate.pin = Certificates().self_signed().fingerprint;
+    AnsweringEvents events(CertificateAnswer::kNobodyToAsk);
+    NntpSessionOptions options = Options();
+    options.timeout = std::chrono::seconds(3);
+    {
+      TNNTPMod2 session(server, {}, options, &events);
+      ASSERT_TRUE(session.Connect()) << row.tls << "\n" << session.pass_log().Text();
+      GroupInfo group;
+      EXPECT_TRUE(session.SelectGroup("alt.test", &group)) << row.tls << "\n" << session.pass_log().Text();
+      session.Disconnect();
+      EXPECT_TRUE(Contains(session.pass_log().Text(), "205 Bye!")) << row.tls;
+    }
+    EXPECT_EQ(peer.commands(), row.commands) << row.tls;
+    EXPECT_TRUE(events.errors().empty()) << row.tls;
+  }
+}
+
 // With tls "none" TLS is opportunistic: an unknown certificate is offered
 // for pinning but the account keeps working; a changed pin is still refused.
 TEST(NntpTlsTest, OpportunisticStartTlsOffersThePinAndRefusesAChange) {

@@ -119,5 +119,25 @@ TEST(SlowLink, TheFirstWindowHoldsFarMoreThan32Requests) {
   }
 }
 
+// QUIT goes out right behind the last request, so the pass ends with the
+// last article instead of a round trip later: the server has read it while
+// the last article is still unanswered. That article timing out still ends
+// the pass before it.
+TEST(SlowLink, QuitFollowsTheLastRequest) {
+  test::FakeNewsServer server(test::kGroup, 1, 5);
+  server.FillWithNoise();
+  server.StallAt(5);
+  server.Start();
+  RetrievalJob job = test::PassJob(RetrievalMode::kGet, server.port(), "0");
+  job.session.timeout = std::chrono::seconds(1);
+  const test::WorkerRun run = test::RunWorker(job);
+  ASSERT_NE(run.Finished(), nullptr);
+  EXPECT_EQ(run.LastArticle(), 4);
+  const std::vector<std::string> commands = server.commands();
+  const auto last = std::find(commands.begin(), commands.end(), "ARTICLE 5");
+  ASSERT_NE(last, commands.end());
+  EXPECT_EQ(std::vector<std::string>(last + 1, commands.end()), std::vector<std::string>{"QUIT"});
+}
+
 }  // namespace
 }  // namespace fhr

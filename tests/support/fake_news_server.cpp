@@ -121,6 +121,14 @@ std::string FakeNewsServer::ArticleReply(std::int64_t number, const std::string&
 }
 
 void FakeNewsServer::ServeConnection(int fd) {
+  // However the connection ends, a stall at one of its articles ends too.
+  struct StallEnds {
+    FakeNewsServer* server;
+    ~StallEnds() {
+      std::lock_guard<std::mutex> lock(server->mutex_);
+      server->stalled_fd_ = -1;
+    }
+  } stall_ends{this};
   if (!Greet(fd)) return;
   std::string buffer;
   while (!stop_.load()) {
@@ -131,6 +139,12 @@ void FakeNewsServer::ServeConnection(int fd) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         commands_.push_back(command);
+        // Behind the stalled article commands are only recorded and
+        // counted, until the client goes.
+        if (fd == stalled_fd_) {
+          ++behind_stall_;
+          continue;
+        }
       }
       if (!Answer(fd, command)) return;
     }
@@ -176,20 +190,10 @@ bool FakeNewsServer::Answer(int fd, const std::string& command) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         stalled_ = true;
+        stalled_fd_ = fd;
       }
       stalled_changed_.notify_all();
-      // Commands behind it are read, counted and never answered, until the
-      // client goes.
-      char chunk[4096];
-      while (!stop_.load()) {
-        pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, 50) <= 0) continue;
-        const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0) break;
-        std::lock_guard<std::mutex> lock(mutex_);
-        behind_stall_ += static_cast<std::size_t>(std::count(chunk, chunk + n, '\n'));
-      }
-      return false;
+      return true;  // never answered
     }
     const auto* found = FindArticle(number);
     if (!found) return SendAll(fd, "423 no such article\r\n");

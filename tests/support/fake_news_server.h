@@ -40,7 +40,8 @@ class FakeNewsServer {
   void Start();
   int port() const { return port_; }
 
-  // Every command received, in order, over all connections.
+  // Every command received, in order, over all connections (also those
+  // behind a stalled article).
   std::vector<std::string> commands() const;
   // How often "ARTICLE number" was received.
   int ArticleRequests(std::int64_t number) const;
@@ -83,6 +84,7 @@ class FakeNewsServer {
   mutable std::mutex mutex_;
   std::condition_variable stalled_changed_;
   bool stalled_ = false;
+  int stalled_fd_ = -1;  // the connection waiting at the stalled article
   std::vector<std::string> commands_;
   std::size_t behind_stall_ = 0;
 };

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace fhr::test {
 namespace {
@@ -158,7 +159,9 @@ void TlsNewsPeer::ServeConnection(int fd) {
     ERR_clear_error();
     return ok;
   };
-  auto say = [&](const std::string& text) {
+  std::string owed;  // a reply held back to go out with the next one
+  auto say = [&](const std::string& reply) {
+    const std::string text = std::exchange(owed, {}) + reply;
     if (ssl) return SSL_write(ssl.get(), text.data(), static_cast<int>(text.size())) > 0;
     return send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
   };
@@ -189,8 +192,13 @@ void TlsNewsPeer::ServeConnection(int fd) {
       ok = say("200 tls.test ready\r\n");
     } else if (word == "CAPABILITIES") {
       const bool offer = mode_ == Mode::kStartTls && !ssl;
-      ok = say(std::string("101 Capability list:\r\nVERSION 2\r\nREADER\r\n") + (offer ? "STARTTLS\r\n" : "") +
-               ".\r\n");
+      const std::string reply =
+          std::string("101 Capability list:\r\nVERSION 2\r\nREADER\r\n") + (offer ? "STARTTLS\r\n" : "") + ".\r\n";
+      if (ssl && capabilities_with_next_.load()) {
+        owed = reply;
+      } else {
+        ok = say(reply);
+      }
     } else if (word == "STARTTLS") {
       ok = say("382 Begin TLS negotiation now\r\n") && start_tls();
     } else if (word == "AUTHINFO") {

@@ -6,6 +6,7 @@
 // SSL_CERT_FILE), plus a self-signed one.
 #include <openssl/types.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -60,6 +61,10 @@ class TlsNewsPeer {
   TlsNewsPeer& operator=(const TlsNewsPeer&) = delete;
 
   int port() const { return port_; }
+  // From now on CAPABILITIES over TLS is answered only together with the
+  // next command: a client that waits for that answer before sending more
+  // waits in vain.
+  void AnswerCapabilitiesWithTheNextCommand() { capabilities_with_next_ = true; }
   // "tls: COMMAND" or "plain: COMMAND", in order, over all connections.
   std::vector<std::string> commands() const;
 
@@ -69,6 +74,7 @@ class TlsNewsPeer {
 
   SSL_CTX* ctx_ = nullptr;
   Mode mode_;
+  std::atomic<bool> capabilities_with_next_{false};
   int listen_fd_ = -1;
   int port_ = 0;
   std::thread thread_;
