@@ -236,6 +236,65 @@ TEST(NntpSessionScriptedTest, ServerWithoutExtensionsGetsXhdr) {
   EXPECT_EQ(peer.Finish(), "");
 }
 
+// CAPABILITIES goes out with the next command, so its answer is read before
+// that command's: a server that wants a login first is asked again once
+// logged in, and one that answers with another block is out of step and
+// ends the session rather than have its lines read as replies.
+TEST(NntpSessionScriptedTest, AnswersToCapabilitiesSentAhead) {
+  {
+    ScriptedPeer peer;
+    ModeReader(peer)
+        .Expect("STARTTLS\r\n")
+        .Say("502 STARTTLS not available\r\n")
+        .Expect("CAPABILITIES\r\n")
+        .Say("480 Authentication required\r\n")
+        .Expect("GROUP alt.test\r\n")
+        .Say("480 Authentication required\r\n")
+        .Expect("AUTHINFO USER reader\r\n")
+        .Say("381 Enter password\r\n")
+        .Expect("AUTHINFO PASS s3cret\r\n")
+        .Say("281 Authentication succeeded\r\n")
+        .Expect("GROUP alt.test\r\n")
+        .Say("211 1 4 4 alt.test\r\n")
+        .Expect("CAPABILITIES\r\n")
+        .Say("101 Capability list:\r\nVERSION 2\r\nHDR\r\n.\r\n")
+        .Expect("HDR subject 4-\r\n")
+        .Say("225 Headers follow\r\n4 aaa\r\n.\r\n")
+        .Expect("QUIT\r\n")
+        .Say("205 Bye\r\n");
+    peer.Start();
+    test::RecordingEvents events;
+    TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
+    ASSERT_TRUE(session.Connect());
+    GroupInfo group;
+    ASSERT_TRUE(session.SelectGroup("alt.test", &group)) << session.pass_log().Text();
+    std::vector<std::string> listing;
+    EXPECT_TRUE(session.ListSubjects(4, [&](const std::string& line) { listing.push_back(line); }).ok());
+    EXPECT_EQ(listing, std::vector<std::string>{"4 aaa"});
+    session.Disconnect();
+    EXPECT_EQ(peer.Finish(), "");
+  }
+  {
+    ScriptedPeer peer;
+    ModeReader(peer)
+        .Expect("STARTTLS\r\n")
+        .Say("502 STARTTLS not available\r\n")
+        .Expect("CAPABILITIES\r\n")
+        .Say("215 list follows\r\n211 1 4 4 alt.test\r\n.\r\n")
+        .Expect("GROUP alt.test\r\n");
+    peer.Start();
+    test::RecordingEvents events;
+    TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
+    ASSERT_TRUE(session.Connect());
+    GroupInfo group;
+    EXPECT_FALSE(session.SelectGroup("alt.test", &group));
+    EXPECT_FALSE(session.connected());
+    EXPECT_EQ(peer.Finish(), "");
+    EXPECT_EQ(events.log_lines().back(), "SelectNewsgroup alt.test Error: The server answered CAPABILITIES with 215");
+    EXPECT_EQ(events.errors().size(), 1u);
+  }
+}
+
 TEST(NntpSessionScriptedTest, OversizedArticleIsSkippedAndTheNextStaysInStep) {
   ScriptedPeer peer;
   Opening(peer);
