@@ -9,12 +9,14 @@
 #include "nntp/nntp_session.h"
 #include "support/recording_events.h"
 #include "support/scripted_peer.h"
+#include "support/test_news_account.h"
 #include "support/text_checks.h"
 
 namespace fhr {
 namespace {
 
 using test::ScriptedPeer;
+using test::TestNewsAccount;
 
 const std::string kGreeting = "200 news.test ready\r\n";
 
@@ -23,25 +25,15 @@ ScriptedPeer& ModeReader(ScriptedPeer& peer) {
   return peer.Say(kGreeting).Expect("MODE READER\r\n").Say("200 news.test ready\r\n");
 }
 
-// Greeting, MODE READER, a STARTTLS the server does not offer, and
-// CAPABILITIES with the given capability lines.
-void Opening(ScriptedPeer& peer, const std::string& capabilities = "VERSION 2\r\nREADER\r\nHDR\r\n") {
-  ModeReader(peer)
-      .Expect("STARTTLS\r\n")
-      .Say("502 STARTTLS not available\r\n")
-      .Expect("CAPABILITIES\r\n")
-      .Say("101 Capability list:\r\n" + capabilities + ".\r\n");
+// Greeting, MODE READER, a STARTTLS the server does not offer, and the
+// CAPABILITIES that follows, left for the caller to answer.
+ScriptedPeer& WithoutStartTls(ScriptedPeer& peer) {
+  return ModeReader(peer).Expect("STARTTLS\r\n").Say("502 STARTTLS not available\r\n").Expect("CAPABILITIES\r\n");
 }
 
-NewsServer Server(int port, const std::string& tls = "none") {
-  NewsServer server;
-  server.host = "127.0.0.1";
-  server.port = port;
-  server.user = "reader";
-  server.password = "s3cret";
-  server.implicit_tls = false;
-  server.tls_none = tls == "none";
-  return server;
+// The opening above, answered with the given capability lines.
+void Opening(ScriptedPeer& peer, const std::string& capabilities = "VERSION 2\r\nREADER\r\nHDR\r\n") {
+  WithoutStartTls(peer).Say("101 Capability list:\r\n" + capabilities + ".\r\n");
 }
 
 NntpSessionOptions Options() {
@@ -49,6 +41,14 @@ NntpSessionOptions Options() {
   options.timeout = std::chrono::seconds(10);
   return options;
 }
+
+// A session whose server (or proxy) is the scripted peer, recording what it
+// tells its owner.
+struct Session : test::RecordingEvents, TNNTPMod2 {
+  explicit Session(const NewsServer& server, const SocksSettings& proxy = {},
+                   const NntpSessionOptions& options = Options())
+      : TNNTPMod2(server, proxy, options, this) {}
+};
 
 using test::Contains;
 
@@ -74,8 +74,7 @@ TEST(NntpSessionScriptedTest, LogsInOnDemandAndPipelinesArticles) {
       .Say("205 Bye\r\n");
   peer.Start();
 
-  test::RecordingEvents events;
-  TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
+  Session session(TestNewsAccount(peer.port()));
   ASSERT_TRUE(session.Connect());
   GroupInfo group;
   ASSERT_TRUE(session.SelectGroup("alt.anonymous.messages", &group));
@@ -116,7 +115,7 @@ TEST(NntpSessionScriptedTest, LogsInOnDemandAndPipelinesArticles) {
   for (const char* hidden : {"s3cret", "AUTHINFO", "reader", "secret body", "Subject:", "aaa", "dotted", "VERSION"}) {
     EXPECT_FALSE(Contains(log, hidden)) << hidden;
   }
-  EXPECT_TRUE(events.errors().empty());
+  EXPECT_TRUE(session.errors().empty());
   EXPECT_FALSE(session.error_flag());
 }
 
@@ -133,17 +132,16 @@ TEST(NntpSessionScriptedTest, AWrongPasswordIsAnErrorNotALoop) {
       .Say("205 Bye\r\n");
   peer.Start();
 
-  test::RecordingEvents events;
-  TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
+  Session session(TestNewsAccount(peer.port()));
   ASSERT_TRUE(session.Connect());
   GroupInfo group;
   EXPECT_FALSE(session.SelectGroup("alt.anonymous.messages", &group));
   session.Disconnect();
   EXPECT_EQ(peer.Finish(), "");
-  auto lines = events.log_lines();
+  auto lines = session.log_lines();
   EXPECT_EQ(lines.back(), "SelectNewsgroup alt.anonymous.messages ReplyError: 481 Authentication failed");
-  ASSERT_EQ(events.errors().size(), 1u);
-  EXPECT_TRUE(Contains(events.errors()[0], "481 Authentication failed"));
+  ASSERT_EQ(session.errors().size(), 1u);
+  EXPECT_TRUE(Contains(session.errors()[0], "481 Authentication failed"));
   EXPECT_TRUE(session.error_flag());
 }
 
@@ -158,12 +156,11 @@ TEST(NntpSessionScriptedTest, RefusedStartTlsGoesOnInPlainTextOnlyWithoutTls) {
           .Say("205 Bye\r\n");
     }
     peer.Start();
-    test::RecordingEvents events;
-    TNNTPMod2 session(Server(peer.port(), tls), {}, Options(), &events);
+    Session session(TestNewsAccount(peer.port(), tls));
     bool connected = session.Connect();
     session.Disconnect();
     EXPECT_EQ(peer.Finish(), "") << tls;
-    auto lines = events.log_lines();
+    auto lines = session.log_lines();
     if (tls == "none") {
       EXPECT_TRUE(connected);
       EXPECT_EQ(lines.back(), "STARTTLS refused (580 Error initializing TLS); going on without TLS");
@@ -175,37 +172,26 @@ TEST(NntpSessionScriptedTest, RefusedStartTlsGoesOnInPlainTextOnlyWithoutTls) {
 }
 
 TEST(NntpSessionScriptedTest, GreetingsThatRefuse) {
-  {
+  struct Row {
+    const char* greeting;
+    const char* last_log_line;
+    std::size_t error_reports;
+  };
+  const Row rows[] = {
+      {"502 You have no permission to talk.  Goodbye!\r\n", "Connection refused! \nTry again later.", 1},
+      {"400 Service temporarily unavailable\r\n",
+       "Connection failed! ReplyError: 400 Service temporarily unavailable", 0},
+      {"garbage\r\n", "Connection failed! Error: The server sent no valid reply: \"garbage\"", 0},
+  };
+  for (const Row& row : rows) {
     ScriptedPeer peer;
-    peer.Say("502 You have no permission to talk.  Goodbye!\r\n");
+    peer.Say(row.greeting);
     peer.Start();
-    test::RecordingEvents events;
-    TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
-    EXPECT_FALSE(session.Connect());
-    EXPECT_EQ(peer.Finish(), "");
-    EXPECT_EQ(events.log_lines().back(), "Connection refused! \nTry again later.");
-    EXPECT_EQ(events.errors().size(), 1u);
-  }
-  {
-    ScriptedPeer peer;
-    peer.Say("400 Service temporarily unavailable\r\n");
-    peer.Start();
-    test::RecordingEvents events;
-    TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
-    EXPECT_FALSE(session.Connect());
-    EXPECT_EQ(peer.Finish(), "");
-    EXPECT_EQ(events.log_lines().back(), "Connection failed! ReplyError: 400 Service temporarily unavailable");
-    EXPECT_TRUE(events.errors().empty());
-  }
-  {
-    ScriptedPeer peer;
-    peer.Say("garbage\r\n");
-    peer.Start();
-    test::RecordingEvents events;
-    TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
-    EXPECT_FALSE(session.Connect());
-    EXPECT_EQ(peer.Finish(), "");
-    EXPECT_EQ(events.log_lines().back(), "Connection failed! Error: The server sent no valid reply: \"garbage\"");
+    Session session(TestNewsAccount(peer.port()));
+    EXPECT_FALSE(session.Connect()) << row.greeting;
+    EXPECT_EQ(peer.Finish(), "") << row.greeting;
+    EXPECT_EQ(session.log_lines().back(), row.last_log_line);
+    EXPECT_EQ(session.errors().size(), row.error_reports) << row.greeting;
   }
 }
 
@@ -225,8 +211,7 @@ TEST(NntpSessionScriptedTest, ServerWithoutExtensionsGetsXhdr) {
       .Expect("QUIT\r\n")
       .Say("205 Bye\r\n");
   peer.Start();
-  test::RecordingEvents events;
-  TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
+  Session session(TestNewsAccount(peer.port()));
   ASSERT_TRUE(session.Connect());
   EXPECT_FALSE(session.offers_hdr());
   int lines = 0;
@@ -243,10 +228,7 @@ TEST(NntpSessionScriptedTest, ServerWithoutExtensionsGetsXhdr) {
 TEST(NntpSessionScriptedTest, AnswersToCapabilitiesSentAhead) {
   {
     ScriptedPeer peer;
-    ModeReader(peer)
-        .Expect("STARTTLS\r\n")
-        .Say("502 STARTTLS not available\r\n")
-        .Expect("CAPABILITIES\r\n")
+    WithoutStartTls(peer)
         .Say("480 Authentication required\r\n")
         .Expect("GROUP alt.test\r\n")
         .Say("480 Authentication required\r\n")
@@ -263,8 +245,7 @@ TEST(NntpSessionScriptedTest, AnswersToCapabilitiesSentAhead) {
         .Expect("QUIT\r\n")
         .Say("205 Bye\r\n");
     peer.Start();
-    test::RecordingEvents events;
-    TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
+    Session session(TestNewsAccount(peer.port()));
     ASSERT_TRUE(session.Connect());
     GroupInfo group;
     ASSERT_TRUE(session.SelectGroup("alt.test", &group)) << session.pass_log().Text();
@@ -276,22 +257,18 @@ TEST(NntpSessionScriptedTest, AnswersToCapabilitiesSentAhead) {
   }
   {
     ScriptedPeer peer;
-    ModeReader(peer)
-        .Expect("STARTTLS\r\n")
-        .Say("502 STARTTLS not available\r\n")
-        .Expect("CAPABILITIES\r\n")
+    WithoutStartTls(peer)
         .Say("215 list follows\r\n211 1 4 4 alt.test\r\n.\r\n")
         .Expect("GROUP alt.test\r\n");
     peer.Start();
-    test::RecordingEvents events;
-    TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
+    Session session(TestNewsAccount(peer.port()));
     ASSERT_TRUE(session.Connect());
     GroupInfo group;
     EXPECT_FALSE(session.SelectGroup("alt.test", &group));
     EXPECT_FALSE(session.connected());
     EXPECT_EQ(peer.Finish(), "");
-    EXPECT_EQ(events.log_lines().back(), "SelectNewsgroup alt.test Error: The server answered CAPABILITIES with 215");
-    EXPECT_EQ(events.errors().size(), 1u);
+    EXPECT_EQ(session.log_lines().back(), "SelectNewsgroup alt.test Error: The server answered CAPABILITIES with 215");
+    EXPECT_EQ(session.errors().size(), 1u);
   }
 }
 
@@ -308,14 +285,13 @@ TEST(NntpSessionScriptedTest, OversizedArticleIsSkippedAndTheNextStaysInStep) {
   NntpSessionOptions options = Options();
   options.max_article = 4096;
   options.max_line = 1024;
-  test::RecordingEvents events;
-  TNNTPMod2 session(Server(peer.port()), {}, options, &events);
+  Session session(TestNewsAccount(peer.port()), {}, options);
   ASSERT_TRUE(session.Connect());
   for (int n = 1; n <= 3; ++n) ASSERT_TRUE(session.RequestArticle(n).ok());
   NntpArticle article;
   NntpResult big = session.ReadArticle(&article);
   EXPECT_EQ(big.kind, NntpErrorKind::kTooLarge);
-  EXPECT_EQ(events.log_lines().back(),
+  EXPECT_EQ(session.log_lines().back(),
             "Article 1 skipped: larger than 4096 bytes or with a line longer than 1024 bytes");
   ASSERT_TRUE(session.ReadArticle(&article).ok());
   EXPECT_EQ(article.number, 2);
@@ -333,14 +309,13 @@ TEST(NntpSessionScriptedTest, LineBreaksInArgumentsAreNeverSent) {
   Opening(peer);
   peer.Expect("QUIT\r\n").Say("205 Bye\r\n");
   peer.Start();
-  test::RecordingEvents events;
-  TNNTPMod2 session(Server(peer.port()), {}, Options(), &events);
+  Session session(TestNewsAccount(peer.port()));
   ASSERT_TRUE(session.Connect());
   GroupInfo group;
   EXPECT_FALSE(session.SelectGroup("alt.test\r\nPOST", &group));
   session.Disconnect();
   EXPECT_EQ(peer.Finish(), "");
-  EXPECT_TRUE(Contains(events.log_lines().back(), "holds a line break"));
+  EXPECT_TRUE(Contains(session.log_lines().back(), "holds a line break"));
 }
 
 TEST(NntpSessionScriptedTest, Socks5SendsTheNameToTheProxy) {
@@ -357,10 +332,9 @@ TEST(NntpSessionScriptedTest, Socks5SendsTheNameToTheProxy) {
   peer.Start();
 
   SocksSettings proxy{SocksVersion::k5, "127.0.0.1", peer.port(), true, "proxy", "pa55wd", false};
-  NewsServer server = Server(119);
+  NewsServer server = TestNewsAccount(119);
   server.host = name;
-  test::RecordingEvents events;
-  TNNTPMod2 session(server, proxy, Options(), &events);
+  Session session(server, proxy);
   ASSERT_TRUE(session.Connect()) << session.pass_log().Text();
   session.Disconnect();
   EXPECT_EQ(peer.Finish(), "");
@@ -377,10 +351,9 @@ TEST(NntpSessionScriptedTest, Socks4aSendsTheNameAndWordsATorRefusal) {
     peer.Expect("QUIT\r\n").Say("205 Bye\r\n");
     peer.Start();
     SocksSettings proxy{SocksVersion::k4a, "127.0.0.1", peer.port(), false, "", "", true};
-    NewsServer server = Server(563);
+    NewsServer server = TestNewsAccount(563);
     server.host = name;
-    test::RecordingEvents events;
-    TNNTPMod2 session(server, proxy, Options(), &events);
+    Session session(server, proxy);
     ASSERT_TRUE(session.Connect());
     session.Disconnect();
     EXPECT_EQ(peer.Finish(), "");
@@ -391,11 +364,10 @@ TEST(NntpSessionScriptedTest, Socks4aSendsTheNameAndWordsATorRefusal) {
         .Say(std::string("\x00\x5b\x00\x00\x00\x00\x00\x00", 8));
     peer.Start();
     SocksSettings proxy{SocksVersion::k4a, "127.0.0.1", peer.port(), false, "", "", true};
-    test::RecordingEvents events;
-    TNNTPMod2 session(Server(563), proxy, Options(), &events);
+    Session session(TestNewsAccount(563), proxy);
     EXPECT_FALSE(session.Connect());
     EXPECT_EQ(peer.Finish(), "");
-    EXPECT_EQ(events.log_lines().back(),
+    EXPECT_EQ(session.log_lines().back(),
               "Connection failed! IdError: SOCKS 4A proxy 127.0.0.1:" + std::to_string(peer.port()) +
                   " refused the connection to 127.0.0.1:563: request rejected or failed (91) "
                   "(Tor does not connect to local or private addresses)");
@@ -406,10 +378,9 @@ TEST(NntpSessionScriptedTest, CancelInterruptsABlockedReadAtOnce) {
   ScriptedPeer peer;
   peer.Say(kGreeting).Expect("MODE READER\r\n").Hold();
   peer.Start();
-  test::RecordingEvents events;
   NntpSessionOptions options = Options();
   options.timeout = std::chrono::seconds(60);
-  TNNTPMod2 session(Server(peer.port()), {}, options, &events);
+  Session session(TestNewsAccount(peer.port()), {}, options);
   std::thread canceler([&session] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     session.Cancel();
@@ -422,8 +393,8 @@ TEST(NntpSessionScriptedTest, CancelInterruptsABlockedReadAtOnce) {
   EXPECT_TRUE(session.canceled());
   EXPECT_EQ(peer.Finish(), "");
   // After a cancel, failures are silent.
-  EXPECT_EQ(events.log_lines().back(), "User canceled operation!");
-  EXPECT_TRUE(events.errors().empty());
+  EXPECT_EQ(session.log_lines().back(), "User canceled operation!");
+  EXPECT_TRUE(session.errors().empty());
   EXPECT_FALSE(session.timed_out());
 }
 
@@ -431,14 +402,13 @@ TEST(NntpSessionScriptedTest, ASilentServerTimesOut) {
   ScriptedPeer peer;
   peer.Say(kGreeting).Expect("MODE READER\r\n").Hold();
   peer.Start();
-  test::RecordingEvents events;
   NntpSessionOptions options = Options();
   options.timeout = std::chrono::milliseconds(300);
-  TNNTPMod2 session(Server(peer.port()), {}, options, &events);
+  Session session(TestNewsAccount(peer.port()), {}, options);
   EXPECT_FALSE(session.Connect());
   EXPECT_TRUE(session.timed_out());
   EXPECT_EQ(peer.Finish(), "");
-  EXPECT_EQ(events.log_lines().back(), "Connection failed! IdError: Read timed out");
+  EXPECT_EQ(session.log_lines().back(), "Connection failed! IdError: Read timed out");
 }
 
 // An account that asks for STARTTLS ("SSL") never logs in over plain text:
@@ -458,30 +428,21 @@ TEST(NntpSessionScriptedTest, SslAccountNeverSendsThePasswordInClear) {
   };
   for (const Row& row : rows) {
     ScriptedPeer peer;
-    peer.Say("200 news.test ready\r\n")
+    peer.Say(kGreeting)
         .Expect("MODE READER\r\n")
         .Say(row.mode_reply)
         .Expect("STARTTLS\r\n")
         .Say(row.starttls_reply);
     peer.Start();
-    NewsServer server;
-    server.account = "news";
-    server.host = "127.0.0.1";
-    server.port = peer.port();
-    server.user = "reader";
-    server.password = "s3cret";
-    server.implicit_tls = false;
-    server.tls_none = false;  // tls "SSL"
-    test::RecordingEvents events;
-    TNNTPMod2 session(server, {}, NntpSessionOptions{}, &events);
+    Session session(TestNewsAccount(peer.port(), "SSL"));
     EXPECT_FALSE(session.Connect()) << row.what;
     EXPECT_EQ(peer.Finish(), "") << row.what;
     EXPECT_EQ(peer.received().find("s3cret"), std::string::npos) << row.what;
-    const std::vector<std::string> lines = events.log_lines();
+    const std::vector<std::string> lines = session.log_lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("Connection failed! Error: The server does not offer STARTTLS", 0), 0u)
         << row.what << ": " << lines.back();
-    EXPECT_EQ(events.errors().size(), 1u) << row.what;
+    EXPECT_EQ(session.errors().size(), 1u) << row.what;
   }
 }
 
@@ -541,12 +502,11 @@ TEST(NntpSessionScriptedTest, TorProxyGetsTheAccountsOwnSocksCredentials) {
       proxy.user = row.own_user;
       proxy.password = "ownpw";
     }
-    NewsServer server = Server(119);
+    NewsServer server = TestNewsAccount(119);
     server.host = "news.example";
     server.tor_user = user;
     server.tor_password = password;
-    test::RecordingEvents events;
-    TNNTPMod2 session(server, proxy, Options(), &events);
+    Session session(server, proxy);
     EXPECT_TRUE(session.Connect()) << row.what << "\n" << session.pass_log().Text();
     session.Disconnect();
     EXPECT_EQ(peer.Finish(), "") << row.what;

@@ -14,6 +14,7 @@
 #include "support/recording_events.h"
 #include "support/scripted_peer.h"
 #include "support/text_checks.h"
+#include "support/test_news_account.h"
 #include "support/tls_news_peer.h"
 
 namespace fhr {
@@ -21,6 +22,7 @@ namespace {
 
 using test::TestCertificate;
 using test::TestCertificates;
+using test::TestNewsAccount;
 using test::TlsNewsPeer;
 
 using test::Contains;
@@ -71,17 +73,6 @@ const TestCertificates& Certificates() {
   return made;
 }
 
-NewsServer Account(int port, const std::string& host, const std::string& tls) {
-  NewsServer server;
-  server.account = "news";
-  server.host = host;
-  server.port = port;
-  server.user = "reader";
-  server.password = "s3cret";
-  server.implicit_tls = tls == "TLS";
-  server.tls_none = tls == "none";
-  return server;
-}
 
 NntpSessionOptions Options() {
   NntpSessionOptions options;
@@ -158,7 +149,7 @@ TEST(NntpTlsTest, EachCertificateIsAcceptedOrRefusedAsTheAccountSays) {
       const std::string what = std::string(row.what) + (implicit ? " (TLS)" : " (SSL)");
       const TestCertificate& served = CertificateFor(row.served);
       TlsNewsPeer peer(served, mode);
-      NewsServer server = Account(peer.port(), "localhost", implicit ? "TLS" : "SSL");
+      NewsServer server = TestNewsAccount(peer.port(), implicit ? "TLS" : "SSL", "localhost");
       server.certificate.check = row.check;
       server.certificate.stored_before_checks = row.stored_before_checks;
       if (row.pin == Pin::kServed) server.certificate.pin = served.fingerprint;
@@ -216,7 +207,7 @@ TEST(NntpTlsTest, OverTlsCapabilitiesGoOutWithTheNextCommand) {
   for (const Row& row : rows) {
     TlsNewsPeer peer(Certificates().self_signed(), row.mode);
     peer.AnswerCapabilitiesWithTheNextCommand();
-    NewsServer server = Account(peer.port(), "localhost", row.tls);
+    NewsServer server = TestNewsAccount(peer.port(), row.tls, "localhost");
     server.certificate.check = CertificateCheck::kPin;
     server.certificate.pin = Certificates().self_signed().fingerprint;
     AnsweringEvents events(CertificateAnswer::kNobodyToAsk);
@@ -246,7 +237,7 @@ TEST(NntpTlsTest, OpportunisticStartTlsOffersThePinAndRefusesAChange) {
   for (const Row& row : {Row{false, true, "pin it with: fhr-cli account set news --pin "},
                          Row{true, false, "has CHANGED"}}) {
     TlsNewsPeer peer(Certificates().self_signed(), TlsNewsPeer::Mode::kStartTls);
-    NewsServer server = Account(peer.port(), "localhost", "none");
+    NewsServer server = TestNewsAccount(peer.port(), "none", "localhost");
     server.certificate.check = CertificateCheck::kPin;
     server.certificate.stored_before_checks = false;
     if (row.pinned_other) server.certificate.pin = Certificates().other_self_signed().fingerprint;
@@ -266,7 +257,7 @@ TEST(NntpTlsTest, SystemCheckTakesTheAddressForAnAddressHost) {
   };
   for (const Row& row : {Row{Served::kTrusted, true}, Row{Served::kWrongName, false}}) {
     TlsNewsPeer peer(CertificateFor(row.served), TlsNewsPeer::Mode::kImplicit);
-    NewsServer server = Account(peer.port(), "127.0.0.1", "TLS");
+    NewsServer server = TestNewsAccount(peer.port(), "TLS", "127.0.0.1");
     server.certificate.check = CertificateCheck::kSystem;
     test::RecordingEvents events;
     TNNTPMod2 session(server, {}, Options(), &events);
@@ -278,7 +269,7 @@ TEST(NntpTlsTest, SystemCheckTakesTheAddressForAnAddressHost) {
 TEST(NntpTlsTest, WithoutTheAuthorityTheSystemCheckRefusesTheTrustedCertificate) {
   TrustStore trust(Certificates().authority_file() + ".missing");
   TlsNewsPeer peer(Certificates().trusted(), TlsNewsPeer::Mode::kImplicit);
-  NewsServer server = Account(peer.port(), "localhost", "TLS");
+  NewsServer server = TestNewsAccount(peer.port(), "TLS", "localhost");
   server.certificate.check = CertificateCheck::kSystem;
   test::RecordingEvents events;
   TNNTPMod2 session(server, {}, Options(), &events);
