@@ -21,6 +21,10 @@ set -Eeuo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 state="${FHR_PEERS_DIR:-$root/build/peers}"
 inn="$state/inn" run="$state/run"
+# INN runs as news, which must be able to reach its tree: where the state
+# folder lies inside one news cannot enter (a clone in a private folder), the
+# tree lives in a folder of its own under /tmp, linked from $state/inn.
+[ -L "$inn" ] && inn=$(readlink "$inn")
 bin=/usr/lib/news/bin
 group=alt.anonymous.messages empty_group=alt.test.empty
 news_user=testuser news_pass=testpass
@@ -200,7 +204,13 @@ start() {
   stop >/dev/null 2>&1 || true
   # A peer that fails to start stops the others and fails loudly.
   trap 'echo "peers: start failed (logs in $state); stopping the peers that had started" >&2; trap - ERR; stop >/dev/null 2>&1 || true; exit 1' ERR
+  [ -L "$state/inn" ] && rm -rf "$inn"
   rm -rf "$state"; mkdir -p "$state" "$run" "$state/socks" "$state/ssh"
+  inn="$state/inn"
+  if ! runuser -u news -- test -x "$state"; then
+    inn=$(mktemp -d /tmp/fhr-peers-inn.XXXXXX)
+    ln -s "$inn" "$state/inn"
+  fi
   read -r FEED NNTP NNTP_ANON NNTP_NOCERT NNTP_DENY NNTPS DANTE DANTE_AUTH MICRO MICRO_AUTH \
     SSH_SOCKS SSHD TOR TOR_DEAD_OR TOR_DEAD_DIR REFUSED < <(free_ports 16)
   setup_inn
