@@ -1,7 +1,7 @@
 // Any message text (as gpg or a news article may deliver it) goes through
 // the block rules without a crash: classification, cutting out, repair,
-// putting back, status lines and verification lines. A failed cut leaves
-// the message as it was; putting the block back never makes it longer.
+// putting back and status lines. A failed cut leaves the message as it was;
+// putting the block back never makes it longer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (!(message == original)) {
     std::abort();
   }
-  fhr::StringList errors = original;
-  fhr::BuildVerificationBlock(errors, 0);
   return 0;
 }

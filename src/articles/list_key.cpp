@@ -8,6 +8,8 @@
 namespace fhr {
 namespace {
 
+constexpr std::size_t kVerdictField = 8;
+
 bool IsForbiddenKeyByte(unsigned char c) { return c == 0 || c == '\r' || c == '\n' || c == 0x87 || c == 0xFF; }
 
 // Length of the well-formed UTF-8 sequence that starts at `i`, or 0 when
@@ -91,7 +93,7 @@ std::string CompleteListKey(const std::string& firstFields, long long articleNum
     key += kKeySeparator;
     key += MakeKeyField(field);
   }
-  return key;
+  return key + kKeySeparator + EncodeVerdict(MessageVerdict{});
 }
 
 ListKeyFields ParseListKey(const std::string& key) {
@@ -110,7 +112,18 @@ ListKeyFields ParseListKey(const std::string& key) {
   parsed.subjectLine = fields[5];
   parsed.subno = fields[6];
   parsed.nym = fields[7];
+  parsed.hasVerdict = fields.size() > kVerdictField;
+  if (parsed.hasVerdict) parsed.verdict = DecodeVerdict(fields[kVerdictField]);
   return parsed;
+}
+
+std::string WithVerdict(const std::string& key, const MessageVerdict& verdict) {
+  std::vector<std::string> fields = SplitAtSeparator(key);
+  fields.resize(std::max<std::size_t>(fields.size(), kVerdictField + 1));
+  fields[kVerdictField] = EncodeVerdict(verdict);
+  std::string changed = fields[0];
+  for (std::size_t i = 1; i < fields.size(); ++i) changed += kKeySeparator + fields[i];
+  return changed;
 }
 
 std::string StampOf(const std::string& key) { return key.substr(0, kStampLength); }

@@ -8,12 +8,17 @@
 //   2 normalised subject   3 text length in bytes   4 "From:" value
 //   5 article number       6 the matched subject line's subject
 //   7 its number (subno)   8 the nym
+//   9 the program's verdict on the message (EncodeVerdict): "--" while it
+//     has not been opened; keys stored before this field existed lack it
 // The first 15 bytes identify the message for its whole life; renames (the
-// read flag) keep them. Keys compare as byte strings, newest first.
+// read flag, the verdict) keep them. Keys compare as byte strings, newest
+// first.
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
+
+#include "articles/message_verdict.h"
 
 namespace fhr {
 
@@ -46,7 +51,8 @@ std::string FreeStamp(std::chrono::system_clock::time_point t, const StampInUse&
 std::string MakeKeyField(const std::string& value);
 
 // Appends fields 5 to 8 to the first four (TMsgManager::MakeListKey), each
-// cleaned by MakeKeyField and preceded by the separator.
+// cleaned by MakeKeyField and preceded by the separator, and field 9 saying
+// the message has not been opened.
 std::string CompleteListKey(const std::string& firstFields, long long articleNumber, const std::string& subject,
                             const std::string& subno, const std::string& nym);
 
@@ -63,8 +69,15 @@ struct ListKeyFields {
   std::string subjectLine;
   std::string subno;
   std::string nym;
+  // Field 9; `hasVerdict` is false for a key stored before it existed.
+  bool hasVerdict = false;
+  MessageVerdict verdict;
 };
 ListKeyFields ParseListKey(const std::string& key);
+
+// The key with `verdict` as its field 9 (added after field 8 when the key
+// has none; missing fields before it are added empty).
+std::string WithVerdict(const std::string& key, const MessageVerdict& verdict);
 
 // The key's arrival stamp: its first 15 bytes.
 std::string StampOf(const std::string& key);

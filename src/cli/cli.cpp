@@ -65,7 +65,7 @@ int OpenDataDir(Context& ctx) {
 }
 
 int Run(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
-  Context ctx{in, out, err, {}, {}, {}, {}};
+  Context ctx{in, out, err, &out == &std::cout && isatty(STDOUT_FILENO) != 0, {}, {}, {}, {}};
   std::optional<std::string> dataDir;
   std::vector<std::string> rest;
   bool optionsEnd = false;

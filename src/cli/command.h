@@ -21,6 +21,8 @@ struct Context {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  // Standard output is a terminal (message text is then shown escaped).
+  bool outIsTerminal = false;
   ResolvedPaths paths;
   Answers answers;
   // The command line's --data-dir, for OpenDataDir.

@@ -1,13 +1,15 @@
 // fhr-cli decrypt: a stored message made readable as the desktop's Decrypt
 // does it (a nym message with its subject line's Encrypt-Key passwords and
 // the nym key's passphrase, a layer the sender added after it; a message
-// decrypted before as an ordinary one), printed with its verification lines
-// and, when asked, stored back decrypted.
+// whose nym layer was opened before as an ordinary one), printed with the
+// program's verdict on standard error and, when asked, stored back
+// decrypted with that verdict.
 #include <memory>
 #include <ostream>
 
 #include "cli/cli_decrypt_prompts.h"
 #include "cli/commands.h"
+#include "cli/message_output.h"
 #include "core/settings.h"
 #include "decrypt/stored_message_decrypt.h"
 #include "decrypt/save_decrypted.h"
@@ -57,7 +59,8 @@ int RunDecrypt(Context& ctx, const std::vector<std::string>& args) {
   if (!db->ReadMessage(key, lines)) return Fail(ctx, "I couldn't read the message " + stamp);
   CliDecryptPrompts prompts(ctx);
   const DecryptEnvironment env{.setup = GpgSetupFor(ctx.paths), .prompts = &prompts, .cache = nullptr};
-  switch (DecryptStoredMessage(env, *db, key, lines).status) {
+  const StoredDecryptOutcome outcome = DecryptStoredMessage(env, *db, key, lines, StoredVerdict(key, lines));
+  switch (outcome.status) {
     case StoredDecryptStatus::kDecrypted:
       break;
     case StoredDecryptStatus::kNothingToDecrypt:
@@ -65,15 +68,17 @@ int RunDecrypt(Context& ctx, const std::vector<std::string>& args) {
     case StoredDecryptStatus::kNoNymKey:
       return Fail(ctx, "Problem: there isn't a PGP key for this nym. Possibly you deleted it...");
     case StoredDecryptStatus::kFailed:
+      if (outcome.verdict.Opened()) PrintVerdict(ctx, outcome.verdict);
       return Fail(ctx, "the message " + stamp + " was not decrypted");
   }
 
   StringList shown = lines;
   TMsgManager(shown).DeleteHeader(kSubjectNoHeader);
-  for (const std::string& line : shown) ctx.out << line << '\n';
+  PrintMessageLines(ctx, shown);
+  PrintVerdict(ctx, outcome.verdict);
 
   if (!save && !Settings(ctx.paths.IniFileName()).Flag("savedecrypted")) return 0;
-  if (SaveDecryptedMessage(*db, key, lines).empty() || !db->SaveDatabase()) {
+  if (SaveDecryptedMessage(*db, key, lines, outcome.verdict).empty() || !db->SaveDatabase()) {
     db->SetChanged(false);
     return Fail(ctx, "the decrypted message " + stamp + " was not stored");
   }

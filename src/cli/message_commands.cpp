@@ -9,9 +9,11 @@
 
 #include "cli/cli_decrypt_prompts.h"
 #include "cli/commands.h"
+#include "cli/message_output.h"
 #include "articles/list_key.h"
 #include "articles/msgmans.h"
 #include "core/settings.h"
+#include "decrypt/stored_message_decrypt.h"
 #include "gnupg/gpg_setup.h"
 #include "cli/cli_handoff.h"
 #include "handoff/companion.h"
@@ -94,8 +96,10 @@ int RunShowMessage(Context& ctx, const std::vector<std::string>& args) {
   if (key.empty()) return status;
   StringList lines;
   if (!db->ReadMessage(key, lines)) return Fail(ctx, "I couldn't read the message " + args[0]);
+  const MessageVerdict verdict = StoredVerdict(key, lines);
   TMsgManager(lines).DeleteHeader(kSubjectNoHeader);
-  for (const std::string& line : lines) ctx.out << line << '\n';
+  PrintMessageLines(ctx, lines);
+  PrintVerdict(ctx, verdict);
   return 0;
 }
 
@@ -160,7 +164,7 @@ int RunReply(Context& ctx, const std::vector<std::string>& args) {
   std::optional<StringList> reply = PrepareReply(env, key, lines);
   WipeLines(lines);
   if (!reply) return Fail(ctx, "no reply to " + stamp + " was made");
-  for (const std::string& line : *reply) ctx.out << line << '\n';
+  PrintMessageLines(ctx, *reply);
   WipeLines(*reply);
   return 0;
 }

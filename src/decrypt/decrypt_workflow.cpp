@@ -13,7 +13,6 @@
 #include "decrypt/gpg_verdicts.h"
 #include "gnupg/gpg_keys.h"
 #include "gnupg/gpg_messages.h"
-#include "gnupg/pgp_block.h"
 #include "gnupg/pgp_markers.h"
 #include "articles/msgmans.h"
 
@@ -88,13 +87,13 @@ void Status(const DecryptEnvironment& env, std::string_view status) { env.prompt
 // Judges the nymserver's signature of the layer just opened, from that
 // run's status, and warns when it is not the nymserver's good signature.
 void CheckNymserverSignature(const DecryptEnvironment& env, const SubjectLine& subject,
-                             const StringList& statusLines, NymDecryptOutcome& outcome) {
-  const SignatureVerdict verdict = JudgeSignature(statusLines, NymserverKeyId(env.setup, subject.keyid));
-  outcome.nymserverSigned = verdict == SignatureVerdict::kNymserverGood;
+                             const std::vector<SignatureReport>& signatures, NymDecryptOutcome& outcome) {
+  outcome.verdict = JudgeNymLayer(signatures, NymserverKeyId(env.setup, subject.keyid));
+  outcome.signer = SignerOf(signatures);
   if (Settings(env.setup.settingsFile).Flag("IGNORECKT")) return;
-  if (verdict == SignatureVerdict::kNone) {
+  if (outcome.verdict == NymLayerVerdict::kUnsigned) {
     MsgDialog(std::string(kSignatureMissing), MsgKind::Warning, kMbOk);
-  } else if (verdict == SignatureVerdict::kNotNymserver) {
+  } else if (outcome.verdict != NymLayerVerdict::kNymserverGood) {
     env.prompts->ShowSignatureWarning(outcome.verification);
   }
 }
@@ -127,11 +126,12 @@ bool PeelEncryptKeyLayers(const DecryptEnvironment& env, const SubjectLine& subj
 
 }  // namespace
 
-bool DecryptMessage(const DecryptEnvironment& env, StringList& lines) {
+bool DecryptMessage(const DecryptEnvironment& env, StringList& lines, std::vector<SignatureReport>* signatures) {
+  if (signatures != nullptr) signatures->clear();
   if (GPGIsClearSigned(lines)) {
     Status(env, kStatusVerifying);
     WaitProcessing(100);
-    const bool verified = VerifyClear(env.setup, lines);
+    const bool verified = VerifyClear(env.setup, lines, signatures);
     Status(env, "");
     return verified;
   }
@@ -152,7 +152,9 @@ bool DecryptMessage(const DecryptEnvironment& env, StringList& lines) {
     }
     Status(env, kStatusDecrypting);
     StringList diagnostics;
-    if (Decrypt(env.setup, lines, passphrase, &diagnostics)) {
+    DecryptedLayer layer;
+    if (Decrypt(env.setup, lines, passphrase, &diagnostics, &layer)) {
+      if (signatures != nullptr) *signatures = std::move(layer.signatures);
       Remember(env, cacheId, passphrase);
       Status(env, "");
       return true;
@@ -198,8 +200,13 @@ NymDecryptOutcome DecryptNymMessage(const DecryptEnvironment& env, const Subject
   // write one into an article), so every message gets the full checks.
   if (GPGIsClearSigned(lines)) {
     Status(env, kStatusVerifying);
-    outcome.ok = VerifyClear(env.setup, lines);
+    std::vector<SignatureReport> signatures;
+    outcome.ok = VerifyClear(env.setup, lines, &signatures);
     Status(env, "");
+    if (outcome.ok) {
+      outcome.verification = BuildVerificationBlock(signatures);
+      CheckNymserverSignature(env, subject, signatures, outcome);
+    }
     return outcome;
   }
   Status(env, kStatusGettingKeys);
@@ -239,21 +246,18 @@ NymDecryptOutcome DecryptNymMessage(const DecryptEnvironment& env, const Subject
     Status(env, kStatusDecrypting);
     WaitProcessing(10);
     StringList diagnostics;
-    StringList runErrorLines;
-    if (Decrypt(env.setup, lines, passphrase, &diagnostics, &runErrorLines)) {
+    DecryptedLayer layer;
+    if (Decrypt(env.setup, lines, passphrase, &diagnostics, &layer)) {
       outcome.ok = true;
-      const std::string opener = throwKeyids ? AnonymousRecipientKey(runErrorLines) : FirstWord(keys[0]);
+      const std::string opener = throwKeyids ? AnonymousRecipientKey(layer.errorLines) : FirstWord(keys[0]);
       if (throwKeyids) CheckBlending(env, subject.keyid, opener);
       // A subkey's ID names its primary key, as the user knows it.
       const std::string primary = opener.empty() ? std::string() : ShortKeyId(env.setup, opener);
       outcome.openedBy = primary.empty() ? opener : primary;
       Remember(env, cacheId, passphrase);
       Status(env, "");
-      outcome.verification = BuildVerificationBlock(runErrorLines);
-      StringList errorLines;
-      StringList statusLines;
-      SplitDiagnostics(diagnostics, &errorLines, &statusLines);
-      CheckNymserverSignature(env, subject, statusLines, outcome);
+      outcome.verification = BuildVerificationBlock(layer.signatures);
+      CheckNymserverSignature(env, subject, layer.signatures, outcome);
       return outcome;
     }
     WaitProcessing(500);

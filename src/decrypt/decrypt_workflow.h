@@ -7,9 +7,12 @@
 // Every procedure works on the message's lines in place: on failure the
 // caller keeps what was decrypted so far.
 #include <string>
+#include <vector>
 
 #include "core/stringlist.h"
 #include "decrypt/decrypt_prompts.h"
+#include "articles/message_verdict.h"
+#include "gnupg/gpg_signatures.h"
 #include "decrypt/passphrase_cache_access.h"
 #include "gnupg/gpg_setup.h"
 #include "subjects/subject_line.h"
@@ -28,10 +31,11 @@ struct DecryptEnvironment {
 // How the public-key layer of a nym message went.
 struct NymDecryptOutcome {
   bool ok = false;
-  // The run that opened the layer reported a good, valid signature by the
-  // nymserver's key. Only this, never a verification block found in the
-  // text, says that a message has been through its nymserver.
-  bool nymserverSigned = false;
+  // The layer's signature as the run that opened it reported it: only
+  // kNymserverGood, never a verification block found in the text, says
+  // that a message has been through its nymserver.
+  NymLayerVerdict verdict = NymLayerVerdict::kNotOpened;
+  std::string signer;  // the signing key's ID (16 hex digits), "" when unsigned
   // The key that opened the layer ("0x" and 8 hex digits; "" when unknown).
   std::string openedBy;
   // The run's own verification lines (empty when the layer was unsigned).
@@ -43,8 +47,10 @@ struct NymDecryptOutcome {
 // attempts; a wrong one says "   Bad passphrase!   ", any other failure
 // shows gpg's report and ends), and a passphrase that worked is cached
 // under the first recipient. True when the message was verified or
-// decrypted.
-bool DecryptMessage(const DecryptEnvironment& env, StringList& lines);
+// decrypted; `*signatures`, when given, then gets what gpg's status said of
+// its signatures.
+bool DecryptMessage(const DecryptEnvironment& env, StringList& lines,
+                    std::vector<SignatureReport>* signatures = nullptr);
 
 // Opens the symmetric layers with `passwords` (comma-separated, outermost
 // first, items used as written, the list ending at the first empty item),
@@ -59,10 +65,11 @@ bool StripSymmetricLayers(const DecryptEnvironment& env, StringList& lines, cons
 // its "ekey" is set, the public-key layer's recipient is compared with the
 // nym's key (blending warning, which does not stop the decryption), and the
 // layer is decrypted with the cached or typed passphrase (up to 5
-// attempts). Afterwards, unless "IGNORECKT" is set, the nymserver's
-// signature is judged from that run's status: none gives the "should be PGP
-// signed" warning, any other than the nymserver's good signature the
-// signature warning with the run's verification lines.
+// attempts). The nymserver's signature is judged from that run's status
+// (or, for clear-signed text, the verification's); unless "IGNORECKT" is
+// set, none gives the "should be PGP signed" warning, any other than the
+// nymserver's good signature the signature warning with the run's
+// verification lines.
 NymDecryptOutcome DecryptNymMessage(const DecryptEnvironment& env, const SubjectLine& subject, StringList& lines);
 
 // Removes the decrypted-message banners (and blank and "**" lines) that

@@ -1,7 +1,6 @@
 #include "decrypt/gpg_verdicts.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 #include "articles/message_text.h"
@@ -18,6 +17,12 @@ constexpr std::string_view kTryingSecretKey = "gpg: anonymous recipient; trying 
 constexpr std::string_view kAnonymousRecipientFound = "gpg: okay, we are the anonymous recipient.";
 
 bool IsHex(const std::string& text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsHexDigit); }
+
+bool BadState(SignatureState state) {
+  return state == SignatureState::kBad || state == SignatureState::kError ||
+         state == SignatureState::kExpiredSignature || state == SignatureState::kExpiredKey ||
+         state == SignatureState::kRevokedKey;
+}
 
 }  // namespace
 
@@ -80,29 +85,36 @@ std::string NymserverKeyId(const GpgSetup& setup, const std::string& nymKeyId) {
   return {};
 }
 
-SignatureVerdict JudgeSignature(const StringList& statusLines, const std::string& nymserverKeyId) {
-  static constexpr std::array<std::string_view, 5> kBad = {"BADSIG", "ERRSIG", "EXPSIG", "EXPKEYSIG", "REVKEYSIG"};
-  bool any = false;
-  bool bad = false;
-  bool good = false;
-  bool byNymserver = false;
-  for (const std::string& text : statusLines) {
-    const auto line = ParseStatusLine(text);
-    if (!line) continue;
-    const std::string& keyword = line->keyword;
-    if (std::find(kBad.begin(), kBad.end(), keyword) != kBad.end()) {
-      any = bad = true;
-    } else if (keyword == "GOODSIG" || keyword == "SIG_ID") {
-      any = true;
-      good = good || keyword == "GOODSIG";
-    } else if (keyword == "VALIDSIG" && !line->args.empty()) {
-      any = true;
-      const std::string primary = AsciiUppered(line->args.size() >= 10 ? line->args[9] : line->args[0]);
-      byNymserver = byNymserver || (nymserverKeyId.size() == 16 && primary.ends_with(AsciiUppered(nymserverKeyId)));
-    }
+InnerLayerVerdict JudgeLayer(const std::vector<SignatureReport>& signatures) {
+  if (signatures.empty()) return InnerLayerVerdict::kUnsigned;
+  const auto any = [&](auto test) { return std::any_of(signatures.begin(), signatures.end(), test); };
+  if (any([](const SignatureReport& s) { return BadState(s.state); })) return InnerLayerVerdict::kBadSignature;
+  if (any([](const SignatureReport& s) { return s.state == SignatureState::kUnknownKey; })) {
+    return InnerLayerVerdict::kUnknownKey;
   }
-  if (!any) return SignatureVerdict::kNone;
-  return good && byNymserver && !bad ? SignatureVerdict::kNymserverGood : SignatureVerdict::kNotNymserver;
+  return InnerLayerVerdict::kGood;
+}
+
+NymLayerVerdict JudgeNymLayer(const std::vector<SignatureReport>& signatures, const std::string& nymserverKeyId) {
+  switch (JudgeLayer(signatures)) {
+    case InnerLayerVerdict::kUnsigned:
+      return NymLayerVerdict::kUnsigned;
+    case InnerLayerVerdict::kBadSignature:
+      return NymLayerVerdict::kBadSignature;
+    case InnerLayerVerdict::kUnknownKey:
+      return NymLayerVerdict::kUnknownKey;
+    default:
+      break;
+  }
+  const std::string server = AsciiUppered(nymserverKeyId);
+  const bool byNymserver = server.size() == 16 && IsHex(server) && std::any_of(signatures.begin(), signatures.end(), [&](const auto& s) {
+                             return s.Good() && s.primaryFingerprint.ends_with(server);
+                           });
+  return byNymserver ? NymLayerVerdict::kNymserverGood : NymLayerVerdict::kOtherSigner;
+}
+
+std::string SignerOf(const std::vector<SignatureReport>& signatures) {
+  return signatures.empty() ? std::string() : signatures.front().keyId;
 }
 
 }  // namespace fhr

@@ -2,11 +2,14 @@
 // What a decryption run of gpg says, read from its exact status keywords
 // and its own error lines, never from the message text: whether a
 // passphrase or password was wrong, which secret key opened a throw-keyids
-// message, and whether the nymserver signed the layer.
+// message, and which key is the nymserver's.
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "articles/message_verdict.h"
 #include "core/stringlist.h"
+#include "gnupg/gpg_signatures.h"
 #include "gnupg/gpg_setup.h"
 
 namespace fhr {
@@ -41,16 +44,16 @@ std::string AnonymousRecipientKey(const StringList& runErrorLines);
 // not on the keyring.
 std::string NymserverKeyId(const GpgSetup& setup, const std::string& nymKeyId);
 
-enum class SignatureVerdict {
-  kNone,           // the layer carried no signature at all
-  kNymserverGood,  // a good, valid signature by the nymserver's key
-  kNotNymserver,   // a signature that is bad, unchecked or by another key
-};
+// How a layer's signatures read, the nymserver aside: none, all good, or
+// the worst of them.
+InnerLayerVerdict JudgeLayer(const std::vector<SignatureReport>& signatures);
 
-// Judges the run's signature from its status lines: kNymserverGood needs
-// GOODSIG and a VALIDSIG whose primary key fingerprint ends in
-// `nymserverKeyId` (16 hex digits; "" never matches), and no BADSIG,
-// ERRSIG, EXPSIG, EXPKEYSIG or REVKEYSIG.
-SignatureVerdict JudgeSignature(const StringList& statusLines, const std::string& nymserverKeyId);
+// The nym layer's verdict: the nymserver's good signature needs GOODSIG and
+// a VALIDSIG whose primary key fingerprint ends in `nymserverKeyId` (16 hex
+// digits; "" never matches), and nothing bad beside it.
+NymLayerVerdict JudgeNymLayer(const std::vector<SignatureReport>& signatures, const std::string& nymserverKeyId);
+
+// The first signing key's ID of a layer, "" when it was unsigned.
+std::string SignerOf(const std::vector<SignatureReport>& signatures);
 
 }  // namespace fhr

@@ -4,22 +4,56 @@
 #include "articles/message_text.h"
 #include "core/msgdialog.h"
 #include "core/pacing.h"
+#include "decrypt/gpg_verdicts.h"
 #include "gnupg/pgp_markers.h"
 #include "subjects/subject_line.h"
 
 namespace fhr {
 
+namespace {
+
+// Opens (or verifies) what is left inside a message whose nym layer is open:
+// a layer the sender added, or clear-signed text.
+bool OpenInnerLayer(const DecryptEnvironment& env, StringList& lines, MessageVerdict& verdict) {
+  std::vector<SignatureReport> signatures;
+  if (!DecryptMessage(env, lines, &signatures)) return false;
+  verdict.inner = JudgeLayer(signatures);
+  verdict.innerSigner = SignerOf(signatures);
+  return true;
+}
+
+// Whether the text still holds a layer to open or verify.
+InnerLayerVerdict InnerLayerLeft(const StringList& lines) {
+  return GPGIsPGPMessage(lines) ? InnerLayerVerdict::kClosed : InnerLayerVerdict::kNone;
+}
+
+}  // namespace
+
+MessageVerdict StoredVerdict(const std::string& key, const StringList& lines) {
+  const ListKeyFields fields = ParseListKey(key);
+  if (fields.hasVerdict) return fields.verdict;
+  MessageVerdict legacy;
+  if (fields.read && GPGHasVerification(lines)) {
+    legacy.nym = NymLayerVerdict::kNotRecorded;
+    legacy.inner = InnerLayerLeft(lines);
+  }
+  return legacy;
+}
+
 StoredDecryptOutcome DecryptStoredMessage(const DecryptEnvironment& env, TFHRDB& db, const std::string& key,
-                                          StringList& lines, const NymLayerOpened& onNymLayerOpened) {
+                                          StringList& lines, const MessageVerdict& known,
+                                          const NymLayerOpened& onNymLayerOpened) {
   StoredDecryptOutcome outcome;
+  outcome.verdict = known;
   if (!GPGIsPGPMessage(lines)) {
     outcome.status = StoredDecryptStatus::kNothingToDecrypt;
     return outcome;
   }
-  if (GPGHasVerification(lines)) {
-    // Opened before (by this program, or stored so with "savedecrypted"):
-    // what is left is a clear-signed block or a layer the sender added.
-    outcome.status = DecryptMessage(env, lines) ? StoredDecryptStatus::kDecrypted : StoredDecryptStatus::kFailed;
+  if (known.Opened()) {
+    // The program opened the nym layer before: what is left is a layer the
+    // sender added or clear-signed text.
+    outcome.status = OpenInnerLayer(env, lines, outcome.verdict) ? StoredDecryptStatus::kDecrypted
+                                                                 : StoredDecryptStatus::kFailed;
     return outcome;
   }
   StringList record;
@@ -30,17 +64,23 @@ StoredDecryptOutcome DecryptStoredMessage(const DecryptEnvironment& env, TFHRDB&
     outcome.status = StoredDecryptStatus::kNoNymKey;
     return outcome;
   }
-  if (!DecryptNymMessage(env, subject, lines).ok) return outcome;
+  const NymDecryptOutcome nym = DecryptNymMessage(env, subject, lines);
+  if (!nym.ok) return outcome;
   outcome.status = StoredDecryptStatus::kDecrypted;
   outcome.nymLayerOpened = true;
+  outcome.verdict = MessageVerdict{};
+  outcome.verdict.nym = nym.verdict;
+  outcome.verdict.nymSigner = nym.signer;
   ExtractSubjectTag(lines);
   outcome.subject = ExtractSubject(lines);
   outcome.sender = ExtractSender(lines);
+  outcome.verdict.inner = InnerLayerLeft(lines);
   if (onNymLayerOpened) onNymLayerOpened(lines, outcome);
-  if (GPGIsPGPMessage(lines) && !GPGIsClearSigned(lines)) {
+  // Clear-signed text inside is left for the user to verify with Decrypt.
+  if (outcome.verdict.inner == InnerLayerVerdict::kClosed && !GPGIsClearSigned(lines)) {
     WaitProcessing(500);
     MsgDialog(std::string(kSenderLayerNotice), MsgKind::Information, kMbOk);
-    DecryptMessage(env, lines);
+    OpenInnerLayer(env, lines, outcome.verdict);
   }
   return outcome;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // Decrypting a stored message as every front end does it, so that the
-// choice of the way in is made in one place: a text that already carries a
-// verification block has been through its nym layer and is verified or
-// decrypted as an ordinary PGP message; any other text is decrypted as a nym
-// message with the subject line its list key names, and a PGP message left
-// inside (a layer the sender added) is then opened as an ordinary one.
+// choice of the way in is made in one place, from the program's own state
+// and never from the text: a message whose nym layer the program opened
+// (its verdict says so) is verified or decrypted as an ordinary PGP
+// message; any other is decrypted as a nym message with the subject line
+// its list key names, and a PGP message left inside (a layer the sender
+// added) is then opened as an ordinary one.
 #include <functional>
 #include <string>
 
+#include "articles/message_verdict.h"
 #include "core/stringlist.h"
 #include "decrypt/decrypt_workflow.h"
 #include "storage/fhrdb.h"
@@ -28,6 +30,9 @@ struct StoredDecryptOutcome {
   bool nymLayerOpened = false;
   std::string subject;  // ExtractSubject of the decrypted text
   std::string sender;   // ExtractSender of the decrypted text; "" when it names none
+  // The verdict on the lines as they stand afterwards (the one given when
+  // nothing was opened).
+  MessageVerdict verdict;
   bool ok() const { return status == StoredDecryptStatus::kDecrypted; }
 };
 
@@ -42,12 +47,22 @@ inline constexpr std::string_view kSenderLayerNotice =
     "Nym message successfuly decrypted!   \n\nI see there's another layer of encryption. That layer must     "
     "\nhave been added by the sender.";
 
+// The program's verdict on the message stored under `key` whose text is
+// `lines`: field 9 of the key. A key stored before that field existed had
+// its nym layer opened when the message is marked read and carries a
+// verification block (the only way that version could tell); its verdict
+// was not recorded.
+MessageVerdict StoredVerdict(const std::string& key, const StringList& lines);
+
 // Decrypts `lines`, the text of the message stored in `db` under `key` (or
-// a copy of it), in place. The nym layer's Encrypt-Key passwords and key
+// a copy of it), in place. `known` is the program's verdict on the lines as
+// given: StoredVerdict for the stored text, or what the front end kept from
+// an earlier decryption of the lines it holds. The nym layer's Encrypt-Key passwords and key
 // come from the subject line numbered in the key. After the nym layer has
 // opened, the "Hash-Subject:" or "Encrypt-Subject:" header is taken off and
 // the outcome names the decrypted subject and sender.
 StoredDecryptOutcome DecryptStoredMessage(const DecryptEnvironment& env, TFHRDB& db, const std::string& key,
-                                          StringList& lines, const NymLayerOpened& onNymLayerOpened = {});
+                                          StringList& lines, const MessageVerdict& known,
+                                          const NymLayerOpened& onNymLayerOpened = {});
 
 }  // namespace fhr

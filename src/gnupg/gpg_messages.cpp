@@ -84,7 +84,7 @@ bool IsOpenPGPData(const GpgSetup& setup, std::string_view data) {
   return ran && !console.Result().HasStatus("NODATA");
 }
 
-bool VerifyClear(const GpgSetup& setup, StringList& message) {
+bool VerifyClear(const GpgSetup& setup, StringList& message, std::vector<SignatureReport>* signatures) {
   if (!CheckGPGFiles(setup)) return false;
   StringList block;
   std::size_t index = 0;
@@ -97,8 +97,9 @@ bool VerifyClear(const GpgSetup& setup, StringList& message) {
     ReportGpgFailure(console.Result());
     RestorePGPBlock(message, block, index);
   } else {
-    StringList errorLines = console.ErrorLines();
-    StringList replacement = BuildVerificationBlock(errorLines);
+    std::vector<SignatureReport> reports = ReadSignatureReports(console.Result().statusLines);
+    StringList replacement = BuildVerificationBlock(reports);
+    if (signatures != nullptr) *signatures = std::move(reports);
     StringList text;
     text.SetText(console.Output());
     if (text.empty() || !IsBlankLine(text[0])) text.Insert(0, "");
@@ -112,13 +113,9 @@ bool VerifyClear(const GpgSetup& setup, StringList& message) {
   return ran;
 }
 
-bool Decrypt(const GpgSetup& setup, StringList& message, const std::string& passphrase, StringList* diagnostics) {
-  return Decrypt(setup, message, passphrase, diagnostics, nullptr);
-}
-
 bool Decrypt(const GpgSetup& setup, StringList& message, const std::string& passphrase, StringList* diagnostics,
-             StringList* runErrorLines) {
-  if (runErrorLines != nullptr) runErrorLines->Clear();
+             DecryptedLayer* layer) {
+  if (layer != nullptr) *layer = DecryptedLayer{};
   if (!CheckGPGFiles(setup)) return false;
   StringList block;
   std::size_t index = 0;
@@ -130,14 +127,17 @@ bool Decrypt(const GpgSetup& setup, StringList& message, const std::string& pass
   const bool ran = console.Run({.operation = "decrypt", .input = input, .passphrase = &passphrase});
   GpgRun& run = console.Result();
   const bool ok = ran && DecryptionSucceeded(run);
-  StringList errorLines = run.errorLines;
-  if (runErrorLines != nullptr) *runErrorLines = run.errorLines;
+  // A success keeps no error lines in its diagnostics: gpg's report of the
+  // signatures is in the verification lines, made from the status.
+  const StringList errorLines = ok ? StringList() : run.errorLines;
   if (ok) {
     StringList plain;
     plain.SetText(run.output);
     TrimBlankLines(plain);
-    StringList verification = BuildVerificationBlock(errorLines);
-    const bool signedMessage = !verification.empty();
+    std::vector<SignatureReport> reports = ReadSignatureReports(run.statusLines);
+    StringList verification = BuildVerificationBlock(reports);
+    const bool signedMessage = !reports.empty();
+    if (layer != nullptr) layer->signatures = std::move(reports);
     StringList replacement = verification;
     replacement.Add(std::string(signedMessage ? BeginPGPDecryptedVerifiedMessage : BeginPGPDecryptedMessage));
     replacement.Add("");
@@ -146,6 +146,7 @@ bool Decrypt(const GpgSetup& setup, StringList& message, const std::string& pass
     replacement.Add(std::string(signedMessage ? EndPGPDecryptedVerifiedMessage : EndPGPDecryptedMessage));
     RestorePGPBlock(message, replacement, index);
     for (std::string& line : plain) WipeText(line);
+    if (layer != nullptr) layer->errorLines = run.errorLines;
   } else {
     RestorePGPBlock(message, block, index);
   }

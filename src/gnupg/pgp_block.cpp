@@ -1,8 +1,6 @@
 #include "gnupg/pgp_block.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 
 #include "core/text_helpers.h"
 #include "gnupg/pgp_markers.h"
@@ -101,32 +99,5 @@ void RestorePGPBlock(StringList& message, StringList replacement, std::size_t in
   std::size_t at = std::min(index, message.size());
   for (const std::string& line : replacement) message.Insert(at++, line);
 }
-
-StringList BuildVerificationBlock(StringList& errorLines, std::time_t now) {
-  while (!errorLines.empty() && errorLines[0].find("Signature made") == std::string::npos) errorLines.Delete(0);
-  StringList result;
-  if (errorLines.empty()) return result;
-  result.Add(std::string(PGPSignatureVerification));
-  static constexpr std::array<std::string_view, 4> kEscapes = {"\\xe2", "\\x80", "\\x9c", "\\x9d"};
-  for (const std::string& errorLine : errorLines) {
-    if (!errorLine.starts_with("gpg:")) continue;
-    std::string line = errorLine;
-    for (std::string_view escape : kEscapes) {
-      for (auto at = line.find(escape); at != std::string::npos; at = line.find(escape, at)) {
-        line.erase(at, escape.size());
-      }
-    }
-    result.Add("*** " + (line.size() > 5 ? line.substr(5, 128) : std::string()));
-  }
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year % 100, local.tm_hour, local.tm_min, local.tm_sec);
-  result.Add(std::string("*** Verified ") + stamp);
-  return result;
-}
-
-StringList BuildVerificationBlock(StringList& errorLines) { return BuildVerificationBlock(errorLines, std::time(nullptr)); }
 
 }  // namespace fhr

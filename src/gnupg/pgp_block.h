@@ -1,10 +1,8 @@
 #pragma once
 // Cutting the armored block out of a message for GnuPG, mending armor that
-// passed through a quoted-printable encoder, putting a result back in the
-// block's place, and turning gpg's signature report into the program's
-// verification lines.
+// passed through a quoted-printable encoder, and putting a result back in
+// the block's place.
 #include <cstddef>
-#include <ctime>
 
 #include "core/stringlist.h"
 
@@ -30,14 +28,5 @@ void RepairArmor(StringList& block);
 // Inserts `replacement`, without blank lines at its ends, into `message`
 // at `index` (at the end when `index` lies beyond it).
 void RestorePGPBlock(StringList& message, StringList replacement, std::size_t index);
-
-// The verification lines for gpg's error lines: from the first line holding
-// "Signature made" on, each "gpg:" line without gpg's escaped quotation
-// marks and without "gpg: ", at most 128 characters, after "*** ", framed
-// by the verification banner and a "*** Verified MM/DD/YY HH:NN:SS" line
-// (local time `now`). Lines before "Signature made" are removed from
-// `errorLines` (all of them when there is none, and the result is empty).
-StringList BuildVerificationBlock(StringList& errorLines, std::time_t now);
-StringList BuildVerificationBlock(StringList& errorLines);
 
 }  // namespace fhr

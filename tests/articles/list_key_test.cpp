@@ -141,7 +141,7 @@ TEST(MakeListKey, SkipsStampsInUse) {
 TEST(ListKey, ParsesEveryFieldOfACompleteKey) {
   const std::string key = CompleteListKey(std::string("170305142207123\x80\x80") + "m1\x87S\x87" "120\x87" "F",
                                           4711, "hsub", "5", "alice");
-  EXPECT_EQ(key.back(), 'e');  // no separator ends the key
+  EXPECT_TRUE(key.ends_with("alice\x87--"));  // not opened; no separator ends the key
   const ListKeyFields p = ParseListKey(key);
   EXPECT_EQ(p.stamp, "170305142207123");
   EXPECT_FALSE(p.read);
@@ -153,6 +153,8 @@ TEST(ListKey, ParsesEveryFieldOfACompleteKey) {
   EXPECT_EQ(p.subjectLine, "hsub");
   EXPECT_EQ(p.subno, "5");
   EXPECT_EQ(p.nym, "alice");
+  EXPECT_TRUE(p.hasVerdict);
+  EXPECT_FALSE(p.verdict.Opened());
 }
 
 TEST(ListKey, ShortOrDamagedKeysReadAsFarAsTheyGo) {

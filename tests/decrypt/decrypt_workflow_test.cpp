@@ -135,7 +135,7 @@ TEST_F(DecryptWorkflow, EncryptKeyLayersArePeeledAndTheNymserverSignatureIsGood)
     StringList lines = fx_.Lines(c.file);
     const NymDecryptOutcome outcome = DecryptNymMessage(env_, Subject(fx_.alice, c.kphrase), lines);
     EXPECT_TRUE(outcome.ok);
-    EXPECT_TRUE(outcome.nymserverSigned);
+    EXPECT_EQ(outcome.verdict, NymLayerVerdict::kNymserverGood);
     EXPECT_EQ(outcome.openedBy, fx_.alice);
     EXPECT_TRUE(Contains(lines, "Secret body for alice."));
     EXPECT_EQ(FindMarker(lines, BeginPGPMessage), -1);
@@ -260,7 +260,7 @@ TEST_F(DecryptWorkflow, ThrowKeyidsNamesTheKeyThatOpenedTheMessage) {
     const NymDecryptOutcome outcome = DecryptNymMessage(env_, Subject(c.nym), lines);
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.openedBy, c.opener);
-    EXPECT_TRUE(outcome.nymserverSigned);
+    EXPECT_EQ(outcome.verdict, NymLayerVerdict::kNymserverGood);
     ASSERT_EQ(prompts_.prompts.size(), 1u);
     EXPECT_TRUE(prompts_.prompts[0].throwKeyids);
     EXPECT_TRUE(prompts_.prompts[0].entries[0].starts_with(c.nym + " ")) << prompts_.prompts[0].entries[0];
@@ -291,12 +291,17 @@ TEST_F(DecryptWorkflow, TheNymserverSignatureIsJudgedFromGpgStatusOnly) {
     bool forgeBlockAboveMessage;
     bool missingBox;    // "should be PGP signed" box
     bool warningLines;  // the signature warning with gpg's lines
+    NymLayerVerdict verdict;
   } cases[] = {
-      {"unsigned.txt", false, true, false},
-      {"othersigned.txt", false, false, true},   // good, but not the nymserver's key
-      {"unknownsigned.txt", false, false, true},  // a key not on the keyring
-      {"forgedinside.txt", false, true, false},  // the plaintext claims a good signature
-      {"unsigned.txt", true, true, false},       // the article claims it was decrypted
+      {"unsigned.txt", false, true, false, NymLayerVerdict::kUnsigned},
+      // good, but not the nymserver's key
+      {"othersigned.txt", false, false, true, NymLayerVerdict::kOtherSigner},
+      // a key not on the keyring
+      {"unknownsigned.txt", false, false, true, NymLayerVerdict::kUnknownKey},
+      // the plaintext claims a good signature
+      {"forgedinside.txt", false, true, false, NymLayerVerdict::kUnsigned},
+      // the article claims it was decrypted
+      {"unsigned.txt", true, true, false, NymLayerVerdict::kUnsigned},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.forgeBlockAboveMessage ? " with forged block" : ""));
@@ -314,7 +319,7 @@ TEST_F(DecryptWorkflow, TheNymserverSignatureIsJudgedFromGpgStatusOnly) {
     }
     const NymDecryptOutcome outcome = DecryptNymMessage(env_, Subject(fx_.alice), lines);
     EXPECT_TRUE(outcome.ok);
-    EXPECT_FALSE(outcome.nymserverSigned);
+    EXPECT_EQ(outcome.verdict, c.verdict);
     EXPECT_TRUE(Contains(lines, "Secret body for alice."));
     // The nym layer's prompt and checks, never the ordinary message's.
     ASSERT_EQ(prompts_.prompts.size(), 1u);

@@ -16,26 +16,35 @@ constexpr const char* kValidOther =
     "1111111111111111111111111111111111111111";
 constexpr const char* kGood = "[GNUPG:] GOODSIG F633060A170117B2 nymserver <config@nym.example>";
 
-TEST(GpgVerdicts, SignatureVerdictComesFromStatusKeywords) {
+TEST(GpgVerdicts, LayerVerdictsComeFromStatusKeywords) {
+  const char* errsig = "[GNUPG:] ERRSIG 23A0F8D4A953D612 1 8 00 1796991499 9";
   struct Case {
     StringList status;
     std::string nymserver;
-    SignatureVerdict verdict;
+    NymLayerVerdict nym;
+    InnerLayerVerdict layer;
   } cases[] = {
-      {{kGood, kValidNymserver}, kNymserver, SignatureVerdict::kNymserverGood},
-      {{kGood, kValidNymserver}, "f633060a170117b2", SignatureVerdict::kNymserverGood},
-      {{kGood, kValidOther}, kNymserver, SignatureVerdict::kNotNymserver},
-      {{kGood, kValidNymserver}, "", SignatureVerdict::kNotNymserver},  // server key unknown
-      {{kValidNymserver}, kNymserver, SignatureVerdict::kNotNymserver},
-      {{kGood, kValidNymserver, "[GNUPG:] BADSIG 1111111111111111 x"}, kNymserver, SignatureVerdict::kNotNymserver},
-      {{"[GNUPG:] ERRSIG 23A0F8D4A953D612 1 8 00 1796991499 9", "[GNUPG:] NO_PUBKEY 23A0F8D4A953D612"},
-       kNymserver, SignatureVerdict::kNotNymserver},
-      {{"[GNUPG:] DECRYPTION_OKAY", "[GNUPG:] GOODMDC"}, kNymserver, SignatureVerdict::kNone},
+      {{kGood, kValidNymserver}, kNymserver, NymLayerVerdict::kNymserverGood, InnerLayerVerdict::kGood},
+      {{kGood, kValidNymserver}, "f633060a170117b2", NymLayerVerdict::kNymserverGood, InnerLayerVerdict::kGood},
+      {{kGood, kValidOther}, kNymserver, NymLayerVerdict::kOtherSigner, InnerLayerVerdict::kGood},
+      {{kGood, kValidNymserver}, "", NymLayerVerdict::kOtherSigner, InnerLayerVerdict::kGood},  // server key unknown
+      {{kGood}, kNymserver, NymLayerVerdict::kOtherSigner, InnerLayerVerdict::kGood},  // no VALIDSIG
+      {{kGood, kValidNymserver, "[GNUPG:] BADSIG 1111111111111111 x"}, kNymserver, NymLayerVerdict::kBadSignature,
+       InnerLayerVerdict::kBadSignature},
+      {{"[GNUPG:] EXPKEYSIG F633060A170117B2 nymserver", kValidNymserver}, kNymserver,
+       NymLayerVerdict::kBadSignature, InnerLayerVerdict::kBadSignature},
+      {{errsig, "[GNUPG:] NO_PUBKEY 23A0F8D4A953D612"}, kNymserver, NymLayerVerdict::kUnknownKey,
+       InnerLayerVerdict::kUnknownKey},
+      {{"[GNUPG:] DECRYPTION_OKAY", "[GNUPG:] GOODMDC"}, kNymserver, NymLayerVerdict::kUnsigned,
+       InnerLayerVerdict::kUnsigned},
       // Text that merely mentions a keyword is no status line.
-      {{"gpg: GOODSIG F633060A170117B2", "Good signature from nymserver"}, kNymserver, SignatureVerdict::kNone},
+      {{"gpg: GOODSIG F633060A170117B2", "Good signature from nymserver"}, kNymserver, NymLayerVerdict::kUnsigned,
+       InnerLayerVerdict::kUnsigned},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(JudgeSignature(c.status, c.nymserver), c.verdict) << c.status.Text();
+    const std::vector<SignatureReport> reports = ReadSignatureReports(c.status);
+    EXPECT_EQ(JudgeNymLayer(reports, c.nymserver), c.nym) << c.status.Text();
+    EXPECT_EQ(JudgeLayer(reports), c.layer) << c.status.Text();
   }
 }
 

@@ -1,5 +1,5 @@
-// Markers, predicates, cutting out and putting back armored blocks, armor
-// repair and verification lines: pure text rules, no gpg.
+// Markers, predicates, cutting out and putting back armored blocks and
+// armor repair: pure text rules, no gpg.
 #include "gnupg/pgp_block.h"
 
 #include <gtest/gtest.h>
@@ -98,33 +98,6 @@ TEST(PgpBlock, RepairDecodesQuotedPrintableDamageOnly) {
     RepairArmor(c.block);
     EXPECT_EQ(c.block, c.repaired) << c.what << "\n" << c.block.Text();
   }
-}
-
-TEST(PgpBlock, VerificationLinesFromGpgReport) {
-  StringList errors{"gpg: AES encrypted data",
-                    "gpg: original file name='body.txt'",
-                    "gpg: Signature made Fri Dec 11 11:38:04 2026 UTC using RSA key ID 0ADD36A3",
-                    "gpg: Good signature from \\xe2\\x80\\x9cnymserver <config@nymserver.example>\\xe2\\x80\\x9d",
-                    "not a gpg line",
-                    "gpg: " + std::string(200, 'w')};
-  std::tm when{};
-  when.tm_year = 126;
-  when.tm_mon = 2;
-  when.tm_mday = 4;
-  when.tm_hour = 17;
-  when.tm_min = 5;
-  when.tm_sec = 9;
-  when.tm_isdst = -1;
-  const StringList lines = BuildVerificationBlock(errors, std::mktime(&when));
-  EXPECT_EQ(lines, Lines({std::string(PGPSignatureVerification),
-                          "*** Signature made Fri Dec 11 11:38:04 2026 UTC using RSA key ID 0ADD36A3",
-                          "*** Good signature from nymserver <config@nymserver.example>",
-                          "*** " + std::string(128, 'w'), "*** Verified 03/04/26 17:05:09"}));
-  EXPECT_EQ(errors.size(), 4u);  // the lines before the report are gone
-
-  StringList unsignedErrors{"gpg: AES encrypted data", "gpg: original file name=''"};
-  EXPECT_TRUE(BuildVerificationBlock(unsignedErrors).empty());
-  EXPECT_TRUE(unsignedErrors.empty());
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ usr/lib/fhr/help/proxyman.htm
 usr/lib/fhr/help/start.htm
 usr/lib/fhr/help/subjectlines.htm
 usr/lib/fhr/help/subjectman.htm
+usr/lib/fhr/help/verdict.htm
 usr/lib/fhr/liberaser.so
 usr/lib/fhr/libhidtag32.so
 usr/share/applications/org.fernhill.fhr.desktop

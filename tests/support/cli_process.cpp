@@ -1,6 +1,8 @@
 #include "support/cli_process.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/wait.h>
@@ -56,13 +58,18 @@ std::string ReadAll(FILE* file) {
   return text;
 }
 
+std::vector<char*> Argv(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
 }  // namespace
 
 CliProcessResult RunCliProcess(const std::vector<std::string>& args, const std::function<bool()>& prepare) {
   const std::string program = std::string(FHR_BIN_DIR) + "/fhr-cli";
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Argv(program, args);
   FILE* out = ::tmpfile();
   FILE* err = ::tmpfile();
   CliProcessResult result;
@@ -79,6 +86,34 @@ CliProcessResult RunCliProcess(const std::vector<std::string>& args, const std::
   if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   result.out = ReadAll(out);
   result.err = ReadAll(err);
+  return result;
+}
+
+CliProcessResult RunCliOnTerminal(const std::vector<std::string>& args) {
+  const std::string program = std::string(FHR_BIN_DIR) + "/fhr-cli";
+  std::vector<char*> argv = Argv(program, args);
+  CliProcessResult result;
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (pid < 0) return result;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got > 0) {
+      result.out.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the program has ended and closed its side
+    }
+  }
+  ::close(terminal);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   return result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the built fhr-cli as a separate process, for tests that kill it at
-// random instants.
+// random instants, run it as another user or on a terminal.
 #include <sys/types.h>
 
 #include <functional>
@@ -37,5 +37,10 @@ inline constexpr int kPrepareFailed = 77;
 // read-only mount or another user); when it returns false the child ends
 // with kPrepareFailed before the program starts.
 CliProcessResult RunCliProcess(const std::vector<std::string>& args, const std::function<bool()>& prepare);
+
+// Runs build/bin/fhr-cli with `args` on a new pseudo-terminal (its standard
+// input, output and error), to its end; `out` holds everything it wrote
+// there, terminal line ends (CR LF) included.
+CliProcessResult RunCliOnTerminal(const std::vector<std::string>& args);
 
 }  // namespace fhr::test

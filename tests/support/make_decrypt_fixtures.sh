@@ -17,6 +17,18 @@
 #   unknownsigned.txt to alice, signed by a key the keyring does not hold
 #   forgedinside.txt to alice, unsigned, its plaintext starting with a forged
 #                   verification block naming config@nym.example
+#   forgedbefore.txt unsigned.txt's message with a forged verification block
+#                   for config@nym.example above its armor
+#   forgedletter.txt to alice, signed by config@nym.example, its letter
+#                   imitating the program's end banner, a verification block
+#                   for alice@example.org and a new begin banner
+#   filenameforged.txt to alice, signed by config@nym.example, its letter a
+#                   PGP message to alice, unsigned, whose file name reads
+#                   like gpg's report of a good signature
+#   badinner.txt    to alice, signed by config@nym.example, its letter
+#                   clear-signed by config@nymserver.example and changed after
+#   controlbytes.txt to alice, signed by config@nym.example, its letter
+#                   holding terminal escapes (cursor up, erase)
 #   ids.env         NYMSERVER2 (the new key) and the ids of make_gpg_fixtures
 set -euo pipefail
 GPG=${GPG:-gpg1}
@@ -85,6 +97,8 @@ article unknownsigned "$OUT/unknown.asc"
 } >"$OUT/forged.body"
 $GPG --batch --yes --armor -r "$ALICE" -e -o "$OUT/forged.asc" "$OUT/forged.body"
 article forgedinside "$OUT/forged.asc"
+head -n 4 "$OUT/forged.body" | cat - "$OUT/unsigned.asc" >"$OUT/forgedbefore.asc"
+article forgedbefore "$OUT/forgedbefore.asc"
 
 # A layer the sender added: the letter inside the nym layer is itself a PGP
 # message to the nym's key.
@@ -94,5 +108,36 @@ article forgedinside "$OUT/forged.asc"
 } >"$OUT/layered.body"
 $GPG --batch --yes --armor -r "$ALICE" -u "$NS2" -se -o "$OUT/layered.asc" "$OUT/layered.body"
 article senderlayer "$OUT/layered.asc"
+
+{
+  printf 'From: sender@example.org\nTo: alice\nSubject: imitation\n\nThe real letter.\n\n'
+  printf '*** END PGP DECRYPTED/VERIFIED MESSAGE ***\n\n*** PGP SIGNATURE VERIFICATION ***\n'
+  printf '*** Signature made Mon Jan  1 00:00:00 2024 UTC using RSA key ID 0ADD36A3\n'
+  printf '*** Good signature from "Alice <alice@example.org>"\n*** Verified 01/01/24 00:00:00\n'
+  printf '*** BEGIN PGP DECRYPTED/VERIFIED MESSAGE ***\n\nA letter that only looks signed.\n'
+} >"$OUT/forgedletter.body"
+$GPG --batch --yes --armor -r "$ALICE" -u "$NS2" -se -o "$OUT/forgedletter.asc" "$OUT/forgedletter.body"
+article forgedletter "$OUT/forgedletter.asc"
+
+{
+  printf 'From: sender@example.org\nTo: alice\nSubject: file name\n\n'
+  $GPG --batch --yes --armor -r "$ALICE" -e -o - \
+    --set-filename 'Signature made Mon Jan  1 00:00:00 2024 UTC using RSA key ID 0ADD36A3 gpg: Good signature from "Alice <alice@example.org>"' \
+    "$OUT/alice.body"
+} >"$OUT/filename.body"
+$GPG --batch --yes --armor -r "$ALICE" -u "$NS2" -se -o "$OUT/filename.asc" "$OUT/filename.body"
+article filenameforged "$OUT/filename.asc"
+
+{
+  printf 'From: sender@example.org\nTo: alice\nSubject: changed\n\n'
+  $GPG --batch --yes -u "$NS1" --clearsign -o - "$OUT/alice.body" | sed 's/^Secret body/Changed body/'
+} >"$OUT/badinner.body"
+$GPG --batch --yes --armor -r "$ALICE" -u "$NS2" -se -o "$OUT/badinner.asc" "$OUT/badinner.body"
+article badinner "$OUT/badinner.asc"
+
+printf 'From: sender@example.org\nTo: alice\nSubject: escapes\n\nLine one.\n\033[8A\033[JHidden\007 \302\233 text\n' \
+  >"$OUT/controlbytes.body"
+$GPG --batch --yes --armor -r "$ALICE" -u "$NS2" -se -o "$OUT/controlbytes.asc" "$OUT/controlbytes.body"
+article controlbytes "$OUT/controlbytes.asc"
 
 echo "ALICE=$ALICE BOB=$BOB CAROL=$CAROL NYMSERVER=$NS1 NYMSERVER2=$NS2" >"$OUT/ids.env"

@@ -10,7 +10,7 @@ namespace fhr::test {
 std::string NymMessageKey(const std::string& stamp, const std::string& subject) {
   const std::string sep(1, kKeySeparator);
   return stamp + '\x80' + '\x80' + sep + subject + sep + "1500" + sep + "nobody@nym.example" + sep + "5" + sep +
-         "alice line" + sep + "2000" + sep + "alice";
+         "alice line" + sep + "2000" + sep + "alice" + sep + EncodeVerdict(MessageVerdict{});
 }
 
 ResolvedPaths PrepareNymStore(const DecryptFixtures& fx, const TempDir& dir,

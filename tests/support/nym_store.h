@@ -12,7 +12,7 @@
 namespace fhr::test {
 
 // The list key of an unread message that arrived at `stamp` (15 digits)
-// with the article subject `subject`, for alice's subject line.
+// with the article subject `subject`, for alice's subject line, not opened.
 std::string NymMessageKey(const std::string& stamp, const std::string& subject);
 
 struct StoredNymMessage {

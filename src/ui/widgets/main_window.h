@@ -34,6 +34,8 @@ class QToolButton;
 
 namespace fhr {
 
+class VerdictBar;
+
 class MessageCommands;
 class MessageListModel;
 class NameBox;
@@ -394,6 +396,7 @@ class TFHRMainWin : public QMainWindow {
   QCheckBox* fewerHeaders_ = nullptr;
   QStackedWidget* paneStack_ = nullptr;
   QPlainTextEdit* message_ = nullptr;
+  VerdictBar* verdictBar_ = nullptr;
   QPlainTextEdit* status_ = nullptr;
   QPlainTextEdit* log_ = nullptr;
   StatusPanels* statusBar_ = nullptr;

@@ -83,7 +83,7 @@ void TFHRMainWin::ShowDecryptedText(const std::string& stamp) {
   if (!lines) return;
   if (StampOf(curmsgkey_) == stamp) ShowLines(*lines);
   SetAvailable(decryptBtn_, GPGIsPGPMessage(*lines));
-  if (GPGHasVerification(*lines)) MarkRead(row);
+  if (commands_->VerdictOf(mail()[static_cast<std::size_t>(row)], *lines).Opened()) MarkRead(row);
   SetAvailable(copyMsgBtn_, !NeedsDecryption(*lines));
   listView_->viewport()->update();
   message_->setFocus();

@@ -36,6 +36,7 @@
 #include "storage/fhrdb.h"
 #include "ui/about_text.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/verdict_bar.h"
 #include "ui/widgets/message_list_model.h"
 #include "ui/widgets/message_list_view.h"
 #include "ui/widgets/painted_icons.h"
@@ -196,7 +197,10 @@ void TFHRMainWin::BuildPanes() {
   // Read-only still moves and selects with the keyboard (Ctrl+End, Shift+arrows).
   log_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   for (QPlainTextEdit* pane : {message_, status_, log_}) paneStack_->addWidget(pane);
+  // The verdict on the message shown stands apart from its text.
+  verdictBar_ = new VerdictBar;
   paneLayout->addLayout(tabRow);
+  paneLayout->addWidget(verdictBar_);
   paneLayout->addWidget(paneStack_, 1);
 
   splitter_ = new QSplitter(Qt::Vertical);

@@ -22,6 +22,7 @@
 #include "storage/fhrdb.h"
 #include "ui/header_filter.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/verdict_bar.h"
 #include "ui/widgets/message_commands.h"
 #include "ui/widgets/message_list_model.h"
 #include "ui/widgets/status_panels.h"
@@ -88,6 +89,8 @@ void TFHRMainWin::ShowLines(const StringList& lines) {
   message_->ensureCursorVisible();
   message_->setUpdatesEnabled(true);
   fillingPane_ = false;
+  verdictBar_->SetVerdict(commands_->VerdictOf(curmsgkey_, lines));
+  if (VisiblePane() != message_) verdictBar_->hide();
 }
 
 void TFHRMainWin::OnRowsSelected() {
@@ -178,7 +181,8 @@ void TFHRMainWin::SelectAllInPane() { VisiblePane()->selectAll(); }
 
 void TFHRMainWin::OnMessagePaneChanged() {
   if (fillingPane_ || !message_->document()->isEmpty()) return;
-  // The user erased the message: nothing is shown any more.
+  // The message was erased or its row went: nothing is shown any more.
+  verdictBar_->SetVerdict({});
   listView_->clearSelection();
   SetAvailable(decryptBtn_, false);
   SetAvailable(copyMsgBtn_, false);

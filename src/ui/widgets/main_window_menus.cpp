@@ -16,6 +16,7 @@
 #include "gnupg/pgp_markers.h"
 #include "ui/header_filter.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/verdict_bar.h"
 
 namespace fhr {
 namespace {
@@ -95,6 +96,7 @@ WindowView TFHRMainWin::CurrentView() const {
 
 void TFHRMainWin::ApplyPaneRules() {
   paneStack_->setCurrentWidget(VisiblePane());
+  verdictBar_->setVisible(VisiblePane() == message_ && verdictBar_->HasVerdict());
   const CommandAvailability a = AvailableCommands(CurrentView());
   SetAvailable(copyBtn_, a.copyBtn);
   SetAvailable(decryptBtn_, a.decryptBtn);

@@ -68,7 +68,7 @@ void TFHRMainWin::MessageWindowDecrypted(const std::string& stamp, const std::sh
     SetAvailable(decryptBtn_, GPGIsPGPMessage(*lines));
     SetAvailable(copyMsgBtn_, !NeedsDecryption(*lines));
   }
-  if (GPGHasVerification(*lines)) MarkRead(row);
+  if (outcome.verdict.Opened()) MarkRead(row);
   if (outcome.ok()) KeepDecryptedMessage(stamp);
   listView_->viewport()->update();
 }

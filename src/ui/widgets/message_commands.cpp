@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "articles/list_key.h"
 #include "core/pacing.h"
 #include "core/settings.h"
 #include "decrypt/passphrase_cache_access.h"
@@ -72,7 +73,19 @@ StoredDecryptOutcome MessageCommands::Decrypt(QWidget* owner, const std::string&
   progress.show();
   WaitProcessing(100);
   const Environment env(*this, &progress, fonts, &progress);
-  StoredDecryptOutcome outcome = DecryptStoredMessage(env.decrypt(), db_, key, lines, onNymLayerOpened);
+  const std::string stamp = StampOf(key);
+  // The verdict is kept the moment the nym layer opens, so a window that
+  // shows the text then shows the verdict with it.
+  const auto keepVerdict = [this, &stamp](const StoredDecryptOutcome& outcome) {
+    if (outcome.verdict.Opened()) sessionVerdicts_[stamp] = outcome.verdict;
+  };
+  StoredDecryptOutcome outcome =
+      DecryptStoredMessage(env.decrypt(), db_, key, lines, VerdictOf(key, lines),
+                           [&](const StringList& text, const StoredDecryptOutcome& opened) {
+                             keepVerdict(opened);
+                             if (onNymLayerOpened) onNymLayerOpened(text, opened);
+                           });
+  keepVerdict(outcome);
   WaitProcessing(500);
   progress.Finish();
   return outcome;
@@ -86,9 +99,14 @@ bool MessageCommands::Reply(QWidget* owner, const std::string& key, const String
   return ReplyToMessage(ReplyEnvironment{env.decrypt(), settings_, db_, handOff}, key, lines);
 }
 
+MessageVerdict MessageCommands::VerdictOf(const std::string& key, const StringList& lines) const {
+  const auto kept = sessionVerdicts_.find(StampOf(key));
+  return kept != sessionVerdicts_.end() ? kept->second : StoredVerdict(key, lines);
+}
+
 std::string MessageCommands::KeepDecrypted(const std::string& key, const StringList& lines) {
   if (!settings_.Flag("savedecrypted")) return key;
-  const std::string newKey = SaveDecryptedMessage(db_, key, lines);
+  const std::string newKey = SaveDecryptedMessage(db_, key, lines, VerdictOf(key, lines));
   return newKey.empty() ? key : newKey;
 }
 
@@ -96,6 +114,10 @@ DeleteChoice MessageCommands::ConfirmDelete(DeleteEntry entry, int rows, int sel
   return AskDelete(entry, rows, selected);
 }
 
-bool MessageCommands::DeleteStored(const std::string& key) { return db_.DeleteMessage(key); }
+bool MessageCommands::DeleteStored(const std::string& key) {
+  if (!db_.DeleteMessage(key)) return false;
+  sessionVerdicts_.erase(StampOf(key));
+  return true;
+}
 
 }  // namespace fhr

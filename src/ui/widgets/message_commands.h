@@ -10,6 +10,7 @@
 // and idle() says when the last command has ended.
 #include <QObject>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,9 +44,14 @@ class MessageCommands : public QObject {
   StoredDecryptOutcome Decrypt(QWidget* owner, const std::string& key, StringList& lines,
                                const NymLayerOpened& onNymLayerOpened = {});
 
+  // The program's verdict on `lines`, the text a window holds of the
+  // message stored under `key`: the verdict of this session's decryption
+  // that made them, else the one stored with the message.
+  MessageVerdict VerdictOf(const std::string& key, const StringList& lines) const;
+
   // With "savedecrypted" on, stores the decrypted lines of the message
-  // under `key`; the key the message has afterwards (`key` when nothing
-  // changed or the setting is off).
+  // under `key`, with their verdict; the key the message has afterwards
+  // (`key` when nothing changed or the setting is off).
   std::string KeepDecrypted(const std::string& key, const StringList& lines);
 
   // Replies to the message stored under `key`, whose cached lines are
@@ -78,6 +84,10 @@ class MessageCommands : public QObject {
   TPGPPassphraseCache* cache_;
   std::unique_ptr<ClipboardHost> clipboard_;
   int running_ = 0;
+  // The verdicts of the texts decrypted in this session, by arrival stamp:
+  // the windows hold those texts while the stored ones may still be the
+  // articles as retrieved.
+  std::map<std::string, MessageVerdict> sessionVerdicts_;
 };
 
 }  // namespace fhr

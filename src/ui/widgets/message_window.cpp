@@ -1,5 +1,7 @@
 #include "ui/widgets/message_window.h"
 
+#include "ui/widgets/verdict_bar.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -73,6 +75,7 @@ TMsgWin::TMsgWin(TFHRMainWin& main, const std::string& key, std::shared_ptr<Stri
   if (fewerHeaders_->isChecked()) FilterHeaders(shown);
   viewer_->setPlainText(DisplayLines(shown));
   viewer_->moveCursor(QTextCursor::Start);
+  ShowVerdict();
 
   copyMsgBtn_->setEnabled(!NeedsDecryption(*lines_));
   if (GPGIsPGPMessage(*lines_)) {
@@ -136,6 +139,8 @@ void TMsgWin::BuildToolBar() {
   viewer_ = Pane("Viewer");
   viewer_->setReadOnly(true);
   viewer_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  verdictBar_ = new VerdictBar;
+  column->addWidget(verdictBar_);
   column->addWidget(viewer_, 1);
   setCentralWidget(central);
   statusText_ = new QLabel;
@@ -226,7 +231,14 @@ void TMsgWin::RefreshViewer(int pause) {
   viewer_->moveCursor(QTextCursor::Start);
   viewer_->ensureCursorVisible();
   viewer_->setUpdatesEnabled(true);
+  ShowVerdict();
   WaitProcessing(pause);
+}
+
+void TMsgWin::ShowVerdict() {
+  if (main_ && main_->messageCommands() != nullptr) {
+    verdictBar_->SetVerdict(main_->messageCommands()->VerdictOf(CurrentKey(), *lines_));
+  }
 }
 
 // Decrypt is offered for a whole PGP block only, Reply once no block is

@@ -26,6 +26,8 @@ class QToolButton;
 
 namespace fhr {
 
+class VerdictBar;
+
 class TFHRMainWin;
 
 class TMsgWin : public QMainWindow {
@@ -59,6 +61,8 @@ class TMsgWin : public QMainWindow {
   void BuildMenus();
   void RefreshViewer(int pause);
   void UpdateButtons();
+  // The verdict bar shows the program's verdict on the lines shown.
+  void ShowVerdict();
   // The message's current key in the main list, or the key the window was
   // opened with when the row has gone.
   std::string CurrentKey() const;
@@ -79,6 +83,7 @@ class TMsgWin : public QMainWindow {
   QToolButton* deleteBtn_ = nullptr;
   QCheckBox* fewerHeaders_ = nullptr;
   QPlainTextEdit* viewer_ = nullptr;
+  VerdictBar* verdictBar_ = nullptr;
   QLabel* statusText_ = nullptr;
   QMenu* popupMenu1_ = nullptr;
   QAction* replyItem_ = nullptr;

@@ -30,6 +30,7 @@
 #include "support/scripted_msgdialog.h"
 #include "support/widget_helpers.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/verdict_bar.h"
 #include "ui/widgets/message_window.h"
 
 namespace fhr {
@@ -96,6 +97,38 @@ class MessageWindowTest : public QObject {
     QVERIFY(window->Lines()->Text().find("Subject-No:") == std::string::npos);
     test::SaveScreenshot(window, "message_window_plain");
     QVERIFY(w.boxes.texts().empty());
+  }
+
+  // An article whose text carries a forged verification block above an
+  // unsigned message: neither window shows a verdict before it is opened,
+  // and after it both bars say what gpg found, whatever the text claims.
+  void theVerdictBarsShowWhatGpgFoundNotWhatTheTextSays() {
+    StoreWindow w({{kSecretKey, "forgedbefore.txt"}}, false);
+    QVERIFY(!w.main.StartAborted());
+    w.main.resize(900, 640);
+    w.main.show();
+    auto* list = w.main.findChild<QTableView*>("ListView");
+    auto* mainBar = w.main.findChild<VerdictBar*>("VerdictBar");
+    list->selectRow(0);
+    QTRY_VERIFY(w.main.findChild<QPlainTextEdit*>("Message")->toPlainText().contains("Good signature from"));
+    QVERIFY(!mainBar->isVisible());
+
+    bool asked = false;
+    test::AnswerPassphrase("alice pass", &asked);
+    QPointer<TMsgWin> window = w.main.OpenMessageWindow(0);
+    QTRY_VERIFY(asked);
+    QTRY_VERIFY(!window->Decrypting());
+    QVERIFY2(Viewer(window).contains("Secret body for alice."), qPrintable(Viewer(window)));
+    QCOMPARE(w.boxes.texts().size(), 1u);
+    QVERIFY(w.boxes.texts()[0].starts_with("This message should be PGP signed by the nymserver"));
+    auto* windowBar = window->findChild<VerdictBar*>("VerdictBar");
+    for (VerdictBar* bar : {windowBar, mainBar}) {
+      QTRY_VERIFY(bar->isVisible());
+      QCOMPARE(bar->Tone(), VerdictTone::kDanger);
+      QVERIFY2(bar->Text().contains("NOT signed by the nymserver"), qPrintable(bar->Text()));
+    }
+    test::SaveScreenshot(window, "message_window_verdict_not_signed");
+    test::SaveScreenshot(&w.main, "main_window_verdict_not_signed");
   }
 
   // An encrypted message decrypts as its window opens, inside the progress
