@@ -109,7 +109,7 @@ TEST(MakeListKey, NoFieldOfAHostileMessageCarriesAForbiddenByte) {
   const std::string firstHalf = TMsgManager(lines).MakeListKey({}, [] { return TimePoint{}; });
   const std::string key = CompleteListKey(firstHalf, 12, "subj\x87line", "3\n", std::string("ny\0m\xff", 5));
   const std::vector<std::string> fields = Fields(key);
-  ASSERT_EQ(fields.size(), 8u) << testing::PrintToString(key);
+  ASSERT_EQ(fields.size(), 9u) << testing::PrintToString(key);
   for (const std::string& field : fields) {
     for (char c : {'\r', '\n', '\0', '\xff'}) EXPECT_EQ(field.find(c), std::string::npos) << testing::PrintToString(key);
   }
