@@ -74,7 +74,9 @@ bool DeleteTydeNym(NymConfigEnvironment& env, const std::string& nym, const Stri
 
 // The message for the nym's server: vell format when the server list says
 // "vell" (any case), tyde format otherwise, a server missing from the list
-// included.
+// included. A field with a control byte (CheckConfigRecordFields, and for a
+// vell create CheckNymOptionFields of what the user gave) is refused with a
+// box before anything is stored or handed on.
 bool MakeConfigMessage(NymConfigEnvironment& env, ConfigAction action, const std::string& nym,
                        const StringList& record);
 
