@@ -76,9 +76,9 @@ bool ExportNymKey(const NymConfigEnvironment& env, ConfigMessageFacts* facts) {
 
 // The one place a finished message leaves the engine.
 bool HandOffConfigMessage(NymConfigEnvironment& env, StringList lines) {
-  env.host.HandOff(lines, HandOffKind::kConfiguration);
+  const bool delivered = env.host.HandOff(lines, HandOffKind::kConfiguration);
   WipeLines(lines);
-  return true;
+  return delivered;
 }
 
 }  // namespace

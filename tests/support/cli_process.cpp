@@ -58,8 +58,8 @@ std::string ReadAll(FILE* file) {
 
 }  // namespace
 
-CliProcessResult RunCliProcess(const std::vector<std::string>& args, const std::function<bool()>& prepare) {
-  const std::string program = std::string(FHR_BIN_DIR) + "/fhr-cli";
+CliProcessResult RunCliProcess(const std::vector<std::string>& args, const std::function<bool()>& prepare,
+                               const std::string& program) {
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
