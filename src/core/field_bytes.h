@@ -12,14 +12,9 @@ namespace fhr {
 
 bool IsControlByte(char c);
 
-// The position of the first control byte in `text`; npos when there is none.
-std::size_t FindControlByte(std::string_view text);
-
-// The byte as the user is told about it: "a line break", "a tab",
-// "a control character (0x1B)", "\"=\"", or the byte in quotes.
-std::string DescribeByte(char c);
-
-// "The <label> may not hold <DescribeByte(c)>." and the box's trailing blanks.
+// "The <label> may not hold <the byte>.", with the box's trailing blanks. The
+// byte is named as the user knows it: "a line break", "a tab",
+// "a control character (0x1B)", or the byte itself in quotes ("=").
 std::string FieldByteRefusal(std::string_view label, char c);
 
 // The refusal for the first control byte of `value`, or empty when it has none.

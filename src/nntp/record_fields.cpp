@@ -1,24 +1,23 @@
 #include "nntp/record_fields.h"
 
 #include <array>
+#include <string_view>
 #include <utility>
 
 #include "core/field_bytes.h"
 #include "core/text_helpers.h"
 
 namespace fhr {
+namespace {
 
-std::optional<int> ParsePort(std::string_view text) {
-  if (text.empty() || text.size() > 5 || !AllDecimalDigits(text)) return std::nullopt;
+// Decimal digits only (no sign, no blanks), from 1 to 65535.
+bool IsPort(std::string_view text) {
+  if (text.size() > 5 || !AllDecimalDigits(text)) return false;
   const int port = std::stoi(std::string(text));
-  if (port < 1 || port > 65535) return std::nullopt;
-  return port;
+  return port >= 1 && port <= 65535;
 }
 
-std::string PortRefusal(std::string_view text) {
-  return "The port must be a number from 1 to 65535, not '" + std::string(text) + "'.   ";
-}
-
+// The field as the user knows it: "name", "server", "user ID", ...
 std::string FieldLabel(const RecordKind& kind, std::string_view field) {
   if (field == kind.nameField) return "name";
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kLabels = {{
@@ -30,6 +29,8 @@ std::string FieldLabel(const RecordKind& kind, std::string_view field) {
   return std::string(field);
 }
 
+}  // namespace
+
 FieldCheck CheckRecordFields(const RecordKind& kind, const StringList& record) {
   for (std::string_view field : kind.fields) {
     const std::string name(field);
@@ -38,7 +39,9 @@ FieldCheck CheckRecordFields(const RecordKind& kind, const StringList& record) {
     if (message.empty() && field == kind.nameField && value.find('=') != std::string::npos) {
       message = FieldByteRefusal(FieldLabel(kind, field), '=');
     }
-    if (message.empty() && field == "port" && !value.empty() && !ParsePort(value)) message = PortRefusal(value);
+    if (message.empty() && field == "port" && !value.empty() && !IsPort(value)) {
+      message = "The port must be a number from 1 to 65535, not '" + value + "'.   ";
+    }
     if (!message.empty()) return {name, message};
   }
   return {};

@@ -7,27 +7,18 @@
 // all) in any field splits the line into bogus records. A comma or a quote
 // is safe: the comma text quotes the field. A port outside 1..65535 names
 // no server; it is refused rather than replaced.
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/stringlist.h"
 #include "nntp/keyed_records.h"
 
 namespace fhr {
 
-// The port written as decimal digits only, from 1 to 65535.
-std::optional<int> ParsePort(std::string_view text);
-
-// "The port must be a number from 1 to 65535, not '<text>'."
-std::string PortRefusal(std::string_view text);
-
-// The field as the user knows it: "name", "server", "user ID", ...
-std::string FieldLabel(const RecordKind& kind, std::string_view field);
-
 // The first field of the record that cannot be stored as it is, in stored
-// field order, with the text the user is shown; an empty `field` when
-// every field can. An empty port is left to the kind's own checks.
+// field order, with the text the user is shown ("The port must be a number
+// from 1 to 65535, not '70000'.", "The user ID may not hold a line
+// break."); an empty `field` when every field can. A port is decimal digits
+// only; an empty one is left to the kind's own checks.
 struct FieldCheck {
   std::string field;
   std::string message;
