@@ -32,7 +32,8 @@ const std::vector<Command>& Commands() {
        "add, change, list or remove the known nymservers and their type", true, RunNymserver},
       {"config", "create|delete NYM [--anon-to GATEWAYS] [--options \"+acksend -nobcc ...\"] [--handoff]",
        "print the message that creates or deletes the nym at its nymserver, or hand it to the companion program "
-       "(vell create: Anon-To and options as given, else as stored or the defaults, and stored back)",
+       "(vell create: Anon-To and options as given, else as stored or the defaults, and stored back); "
+       "with --handoff exit 1 when it reached neither the companion nor the clipboard",
        true, RunConfig},
       {"get", "[--account NAME]", "fetch the new articles and store those tagged for your subject lines", true,
        RunGet},
@@ -48,7 +49,7 @@ const std::vector<Command>& Commands() {
        true, RunDecrypt},
       {"reply", "STAMP [--handoff]",
        "print the reply to a stored message (the nym line, then the message without its Encrypt-Key layers); "
-       "--handoff hands it to the companion program fhl",
+       "--handoff hands it to the companion program fhl (exit 1 when it reached neither fhl nor the clipboard)",
        true, RunReply},
       {"notices", "ls | reset [KEY]",
        "list the notices you asked not to see again (\"dontshow\"), or show all or one of them again", true,

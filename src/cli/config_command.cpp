@@ -62,15 +62,18 @@ class CliConfigHost : public ConfigMessageHost {
   }
 
   // The message goes to standard output, or with --handoff to the
-  // companion program (standard output again when there is none).
-  void HandOff(const StringList& lines, HandOffKind kind) override {
+  // companion program (standard output again when there is none, or when
+  // the hand-off failed and the clipboard question is answered yes).
+  bool HandOff(const StringList& lines, HandOffKind kind) override {
     if (!changes_.handOff) {
       for (const std::string& line : lines) ctx_.out << line << "\n";
       ctx_.out.flush();
-      return;
+      return true;
     }
     StdoutClipboard clipboard(ctx_.out);
-    HandOffMessage(HandOffSetupFor(ctx_.paths.appDir, StatusOnStderr(ctx_), &clipboard), lines, kind);
+    if (HandOffMessage(HandOffSetupFor(ctx_.paths.appDir, StatusOnStderr(ctx_), &clipboard), lines, kind)) return true;
+    Fail(ctx_, "the configuration message reached neither the companion program nor the clipboard");
+    return false;
   }
 
  private:

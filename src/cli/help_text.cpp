@@ -62,7 +62,7 @@ const std::vector<OptionHelp>& GlobalOptions() {
   static const std::vector<OptionHelp> options = {
       {"--data-dir DIR",
        "use DIR as the data directory (else FHR_DATA_DIR,\ndatadir.ini beside the program, or the usual place)"},
-      {"--yes, --no", "answer every yes/no question so"},
+      {"--yes, --no", "answer every yes/no question so, except whether to\ntrust a server's certificate"},
       {"--count N", "answer the article-count question with N"},
       {"--passphrase-fd N", "read passphrases from file descriptor N"},
       {"-h, --help", "show this help and exit"},

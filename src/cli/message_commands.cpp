@@ -157,9 +157,10 @@ int RunReply(Context& ctx, const std::vector<std::string>& args) {
       HandOffSetupFor(ctx.paths.appDir, handOff ? StatusOnStderr(ctx) : ShowHandOffStatus{}, &clipboard);
   const ReplyEnvironment env{decrypt, settings, *db, setup};
   if (handOff) {
-    const bool prepared = ReplyToMessage(env, key, lines);
+    const bool delivered = ReplyToMessage(env, key, lines);
     WipeLines(lines);
-    return prepared ? 0 : Fail(ctx, "no reply to " + stamp + " was made");
+    if (delivered) return 0;
+    return Fail(ctx, "the reply to " + stamp + " reached neither the companion program nor the clipboard");
   }
   std::optional<StringList> reply = PrepareReply(env, key, lines);
   WipeLines(lines);

@@ -72,14 +72,13 @@ long long AnswerArticleCount(Context& ctx, long long available) {
   }
 }
 
-// A question about the server's certificate: a changed certificate is
-// asked on the terminal whatever --yes says, so a script never accepts one.
+// A question about the server's certificate is asked on the terminal
+// whatever --yes or --no say: trusting a certificate needs a person, so a
+// script run with --yes never trusts whoever answers first.
 int AnswerCertificateQuestion(Context& ctx, const worker::CertificateQuestion& question) {
-  const MsgBox box =
-      MakeMsgBox(question.text, question.changed ? MsgKind::Warning : MsgKind::Confirmation, kMbYesNo);
-  if (!question.changed) return ShowMsgBox(box);
   CliMsgDialogHost terminal(ctx.in, ctx.err, std::nullopt, Interactive(ctx));
-  return terminal.Show(box);
+  return terminal.Show(
+      MakeMsgBox(question.text, question.changed ? MsgKind::Warning : MsgKind::Confirmation, kMbYesNo));
 }
 
 struct PassOutcome {
@@ -125,9 +124,10 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
                          " has no last article yet: say how many of the newest articles to start with (--count N)");
   }
 
-  // A first contact with a server's certificate may be confirmed by --yes;
-  // a pinned certificate that changed only by the person at the terminal.
-  job.can_confirm_certificate = Interactive(ctx) || ctx.answers.yes.has_value();
+  // A certificate met for the first time, or one that changed from its pin,
+  // is trusted only by the person at the terminal (or by an explicit
+  // account set --pin); without one the pass stops before any command.
+  job.can_confirm_certificate = Interactive(ctx);
   job.can_accept_changed_certificate = Interactive(ctx);
 
   RetrievalResults results(job.account_name, GnuPGNymLookup(GpgSetupFor(ctx.paths)), settings.Int("loglines"));

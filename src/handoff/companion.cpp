@@ -32,12 +32,14 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void PutOnClipboard(const HandOffSetup& setup, const StringList& lines) {
+// True when there was a clipboard to put the text on.
+bool PutOnClipboard(const HandOffSetup& setup, const StringList& lines) {
   Status(setup, kStatusClipboard);
   std::string text = ClipboardText(lines);
   if (setup.clipboard != nullptr) setup.clipboard->PutText(text, ClipboardUse::kHandOff);
   WipeText(text);
   WaitProcessing(500);
+  return setup.clipboard != nullptr;
 }
 
 // Starts the companion and looks for its socket as the timeouts say.
@@ -132,21 +134,24 @@ bool PipeToCompanion(const HandOffSetup& setup, const StringList& lines, HandOff
   return true;
 }
 
-void HandOffMessage(const HandOffSetup& setup, const StringList& lines, HandOffKind kind) {
+bool HandOffMessage(const HandOffSetup& setup, const StringList& lines, HandOffKind kind) {
+  bool delivered = false;
   if (CompanionInstalled(setup)) {
     Status(setup, kStatusProcessing);
-    if (!PipeToCompanion(setup, lines, kind)) {
+    delivered = PipeToCompanion(setup, lines, kind);
+    if (!delivered) {
       Status(setup, kStatusDone);
       WaitProcessing(300);
       if (MsgDialog("I failed to pipe the message to FHL. Sorry.  \nWould you like to use the clipboard?",
                     MsgKind::Error, kMbYesNo) == kMrYes) {
-        PutOnClipboard(setup, lines);
+        delivered = PutOnClipboard(setup, lines);
       }
     }
   } else {
-    PutOnClipboard(setup, lines);
+    delivered = PutOnClipboard(setup, lines);
   }
   Status(setup, kStatusDone);
+  return delivered;
 }
 
 bool CompanionVersionSufficient(const HandOffSetup& setup) {

@@ -77,7 +77,10 @@ bool PipeToCompanion(const HandOffSetup& setup, const StringList& lines, HandOff
 // when the companion is not installed, else when the pipe failed and the
 // user agrees), or nowhere when the user declines. Status texts:
 // "...processing message...", "...copying message to clipboard...", " ".
-void HandOffMessage(const HandOffSetup& setup, const StringList& lines, HandOffKind kind);
+// True when the text reached the companion or a clipboard; false when it
+// reached neither (declined, or no clipboard in the setup), so a caller can
+// report the failure.
+bool HandOffMessage(const HandOffSetup& setup, const StringList& lines, HandOffKind kind);
 
 // The version in the companion's "fhl.ini" ([settings] version, "" when
 // absent) is "1.0.1" or later, compared as byte strings.

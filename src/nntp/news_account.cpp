@@ -4,6 +4,7 @@
 #include "core/random_bytes.h"
 #include "core/text_helpers.h"
 #include "nntp/name_boxes.h"
+#include "nntp/record_fields.h"
 #include "storage/fhrdb.h"
 
 namespace fhr {
@@ -108,32 +109,39 @@ bool AskSwitchToImplicitTls() {
 }
 
 AccountCheck CheckAccountRecord(const StringList& account, const std::vector<std::string>& other_names) {
+  if (FieldCheck bad = CheckRecordFields(kNewsAccountKind, account); !bad.field.empty()) {
+    return {AccountProblem::kBadField, std::move(bad.message), std::move(bad.field)};
+  }
   const std::string host = account.Value("host");
   if (host.find(':') != std::string::npos) {
     return {AccountProblem::kColonInHost,
             "Sorry, colons ':' not allowed in the Server field. If you   \nare attempting to enter an "
             "IPv6 ip address, I'm sorry,   \nFHR doesn't currently support IPv6. It's coming, but   \n"
-            "I can't give you a date. Hopefully sometime   \nduring 2012."};
+            "I can't give you a date. Hopefully sometime   \nduring 2012.",
+            "host"};
   }
   if (host.empty()) {
     return {AccountProblem::kNoServer,
             "Problem! You have to provide an NNTP server to retrieve  your   \nNNTP mail. If you're not "
-            "sure what it is, check your regular   \nnewsreader program."};
+            "sure what it is, check your regular   \nnewsreader program.",
+            "host"};
   }
   if (account.Value("auth") == "1" && (account.Value("userid").empty() || account.Value("password").empty())) {
     return {AccountProblem::kAuthWithoutCredentials,
             "Problem! You have NNTP Authentication enabled. That also \nrequires you provide User ID and "
-            "Password."};
+            "Password.",
+            "userid"};
   }
   if (!account.Value("pin").empty() && !NormalizePin(account.Value("pin"))) {
     return {AccountProblem::kBadPin,
             "The certificate pin must be a SHA-256 fingerprint: 64 hexadecimal digits   \n(pairs may be "
-            "separated by colons). Leave it empty to take the server's certificate on first contact."};
+            "separated by colons). Leave it empty to take the server's certificate on first contact.",
+            "pin"};
   }
   const std::string name = account.Value("key");
   for (const std::string& other : other_names) {
     if (SameNameIgnoringCase(other, name)) {
-      return {AccountProblem::kNameInUse, kNewsAccountKind.nameInUseText(name)};
+      return {AccountProblem::kNameInUse, kNewsAccountKind.nameInUseText(name), "key"};
     }
   }
   return {};

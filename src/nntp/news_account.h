@@ -81,15 +81,20 @@ bool PortSuggestsImplicitTls(const StringList& account);
 // fails. True when the user wants implicit TLS.
 bool AskSwitchToImplicitTls();
 
-enum class AccountProblem { kNone, kColonInHost, kNoServer, kAuthWithoutCredentials, kNameInUse, kBadPin };
+enum class AccountProblem {
+  kNone, kBadField, kColonInHost, kNoServer, kAuthWithoutCredentials, kNameInUse, kBadPin
+};
 
 // The first reason, in the order the account dialog checks them, why the
-// record cannot be saved, with the text the user is shown; kNone and an
-// empty text when it can. `other_names` are the names of the other accounts
-// (compared without regard to letter case).
+// record cannot be saved, with the text the user is shown and the field at
+// fault; kNone and empty texts when it can. First comes a field that the
+// stored record cannot hold or a port out of range (CheckRecordFields).
+// `other_names` are the names of the other accounts (compared without regard
+// to letter case).
 struct AccountCheck {
   AccountProblem problem = AccountProblem::kNone;
   std::string message;
+  std::string field;
 };
 AccountCheck CheckAccountRecord(const StringList& account, const std::vector<std::string>& other_names);
 

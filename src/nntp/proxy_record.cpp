@@ -4,6 +4,7 @@
 #include "core/text_helpers.h"
 #include "nntp/name_boxes.h"
 #include "nntp/news_account.h"
+#include "nntp/record_fields.h"
 #include "storage/fhrdb.h"
 
 namespace fhr {
@@ -87,21 +88,25 @@ bool AskTorQuestions(StringList& proxy) {
 }
 
 ProxyCheck CheckProxyRecord(const StringList& proxy, const std::vector<std::string>& other_names) {
+  if (FieldCheck bad = CheckRecordFields(kProxyKind, proxy); !bad.field.empty()) {
+    return {ProxyProblem::kBadField, std::move(bad.message), std::move(bad.field)};
+  }
   const std::string name = proxy.Value("proxy");
   for (const std::string& other : other_names) {
     if (SameNameIgnoringCase(other, name)) {
-      return {ProxyProblem::kNameInUse, kProxyKind.nameInUseText(name)};
+      return {ProxyProblem::kNameInUse, kProxyKind.nameInUseText(name), "proxy"};
     }
   }
-  if (proxy.Value("host").empty()) return {ProxyProblem::kNoHost, "Sorry, Host is a required field!   "};
-  if (proxy.Value("port").empty()) return {ProxyProblem::kNoPort, "An NNTP port number is required!   "};
+  if (proxy.Value("host").empty()) return {ProxyProblem::kNoHost, "Sorry, Host is a required field!   ", "host"};
+  if (proxy.Value("port").empty()) return {ProxyProblem::kNoPort, "An NNTP port number is required!   ", "port"};
   std::string socks = AsciiLowered(proxy.Value("socks"));
   if (socks.empty() || socks == "no") {
-    return {ProxyProblem::kNoSocks, "NNTP requires Socks Level of 4a!   "};
+    return {ProxyProblem::kNoSocks, "NNTP requires Socks Level of 4a!   ", "socks"};
   }
   if (proxy.Value("auth") == "1" && (proxy.Value("userid").empty() || proxy.Value("password").empty())) {
     return {ProxyProblem::kAuthWithoutCredentials,
-            "Since you've enabled Authentication, both User ID and Password are required."};
+            "Since you've enabled Authentication, both User ID and Password are required.",
+            proxy.Value("userid").empty() ? "userid" : "password"};
   }
   return {};
 }

@@ -55,16 +55,19 @@ bool TorWithoutSocks4a(const StringList& proxy);
 // cancels the second question.
 bool AskTorQuestions(StringList& proxy);
 
-enum class ProxyProblem { kNone, kNameInUse, kNoHost, kNoPort, kNoSocks, kAuthWithoutCredentials };
+enum class ProxyProblem { kNone, kBadField, kNameInUse, kNoHost, kNoPort, kNoSocks, kAuthWithoutCredentials };
 
 // The first reason, in the order the proxy dialog checks them, why the
-// record cannot be saved, with the text the user is shown. `other_names`
-// are the names of the other proxies. A name already in use is refused for
+// record cannot be saved, with the text the user is shown and the field at
+// fault. First comes a field that the stored record cannot hold or a port
+// out of range (CheckRecordFields). `other_names` are the names of the other
+// proxies. A name already in use is refused for
 // new proxies as well as renamed ones, since "proxies" keeps one record per
 // name and saving would silently replace the other proxy.
 struct ProxyCheck {
   ProxyProblem problem = ProxyProblem::kNone;
   std::string message;
+  std::string field;
 };
 ProxyCheck CheckProxyRecord(const StringList& proxy, const std::vector<std::string>& other_names);
 

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/text_helpers.h"
 #include "gnupg/gpg_keys.h"
+#include "nymconfig/config_fields.h"
 #include "nymconfig/config_message_lines.h"
 #include "nymconfig/nymserver_list.h"
 #include "storage/fhrdb.h"
@@ -75,9 +76,9 @@ bool ExportNymKey(const NymConfigEnvironment& env, ConfigMessageFacts* facts) {
 
 // The one place a finished message leaves the engine.
 bool HandOffConfigMessage(NymConfigEnvironment& env, StringList lines) {
-  env.host.HandOff(lines, HandOffKind::kConfiguration);
+  const bool delivered = env.host.HandOff(lines, HandOffKind::kConfiguration);
   WipeLines(lines);
-  return true;
+  return delivered;
 }
 
 }  // namespace
@@ -145,6 +146,10 @@ bool CreateVellNym(NymConfigEnvironment& env, const std::string& nym, StringList
   }
   const std::string shownOptions = options, shownAnonTo = anonTo;
   if (!env.host.EditNymOptions(userId, &anonTo, &options)) return false;
+  if (const std::string refusal = CheckNymOptionFields(anonTo, options); !refusal.empty()) {
+    MsgDialog(refusal, MsgKind::Error, kMbOk);
+    return false;
+  }
   if (changed || options != shownOptions || anonTo != shownAnonTo) {
     record.SetValue("options", options);
     record.SetValue("anonto", anonTo);
@@ -187,6 +192,10 @@ bool DeleteTydeNym(NymConfigEnvironment& env, const std::string& nym, const Stri
 
 bool MakeConfigMessage(NymConfigEnvironment& env, ConfigAction action, const std::string& nym,
                        const StringList& record) {
+  if (const std::string refusal = CheckConfigRecordFields(nym, record); !refusal.empty()) {
+    MsgDialog(refusal, MsgKind::Error, kMbOk);
+    return false;
+  }
   const bool vell = AsciiLowered(env.db.NymserverType(NymDomain(nym))) == kVellType;
   if (action == ConfigAction::kCreate) {
     return vell ? CreateVellNym(env, nym, record) : CreateTydeNym(env, nym, record);

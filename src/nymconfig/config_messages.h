@@ -30,8 +30,9 @@ class ConfigMessageHost {
   // carry: explain (BadCommaText of `header`); no message is made.
   virtual void ShowBadComma(const std::string& header) = 0;
   // Takes the finished message (it holds the nym's secrets: the caller
-  // wipes the lines afterwards).
-  virtual void HandOff(const StringList& lines, HandOffKind kind) = 0;
+  // wipes the lines afterwards). False when it reached neither the
+  // companion nor the clipboard.
+  virtual bool HandOff(const StringList& lines, HandOffKind kind) = 0;
 };
 
 struct NymConfigEnvironment {
@@ -66,7 +67,8 @@ std::string ServerKeyId(const GpgSetup& setup, const std::string& domain);
 // The four messages. Each builds its lines and hands them on, or stops with
 // a box saying why (the nym's key or the server's key is missing, the
 // export failed, a comma in the Encrypt-Key password, the options were
-// cancelled) and returns false. `record` is the subject line record.
+// cancelled) and returns false; false too when the host could not hand the
+// message on. `record` is the subject line record.
 bool CreateVellNym(NymConfigEnvironment& env, const std::string& nym, StringList record);
 bool DeleteVellNym(NymConfigEnvironment& env, const std::string& nym, const StringList& record);
 bool CreateTydeNym(NymConfigEnvironment& env, const std::string& nym, const StringList& record);
@@ -74,7 +76,9 @@ bool DeleteTydeNym(NymConfigEnvironment& env, const std::string& nym, const Stri
 
 // The message for the nym's server: vell format when the server list says
 // "vell" (any case), tyde format otherwise, a server missing from the list
-// included.
+// included. A field with a control byte (CheckConfigRecordFields, and for a
+// vell create CheckNymOptionFields of what the user gave) is refused with a
+// box before anything is stored or handed on.
 bool MakeConfigMessage(NymConfigEnvironment& env, ConfigAction action, const std::string& nym,
                        const StringList& record);
 

@@ -1,5 +1,6 @@
 #include "nymconfig/nymserver_list.h"
 
+#include "core/field_bytes.h"
 #include "core/text_helpers.h"
 #include "storage/fhrdb.h"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr std::string_view kDefaultTyde[] = {"tyde1.invalid", "tyde2.invalid"};
 constexpr std::string_view kDefaultVell[] = {"vell1.invalid", "vell2.invalid", "vell3.invalid"};
 
-bool RefusedInDomain(unsigned char c) { return c <= 0x20 || c == 0x7f || c == '=' || c == ',' || c == '@'; }
+bool RefusedInDomain(char c) { return c == ' ' || IsControlByte(c) || c == '=' || c == ',' || c == '@'; }
 
 }  // namespace
 
@@ -93,7 +94,7 @@ NymserverCheck CheckNymserverDomain(std::string_view domain, const std::vector<s
   };
   if (check.domain.empty()) return refuse(NymserverProblem::kEmpty, "The nymserver domain is a required field.   ");
   for (char c : check.domain) {
-    if (RefusedInDomain(static_cast<unsigned char>(c))) {
+    if (RefusedInDomain(c)) {
       return refuse(NymserverProblem::kBadCharacter,
                     "The nymserver domain is not valid. It may not hold blanks,   \n"
                     "control characters, \"=\", \",\" or \"@\".   ");

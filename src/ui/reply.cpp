@@ -70,10 +70,10 @@ std::optional<StringList> PrepareReply(const ReplyEnvironment& env, const std::s
 bool ReplyToMessage(const ReplyEnvironment& env, const std::string& key, const StringList& lines) {
   std::optional<StringList> reply = PrepareReply(env, key, lines);
   if (!reply) return false;
-  HandOffMessage(env.handOff, *reply, HandOffKind::kReply);
+  const bool delivered = HandOffMessage(env.handOff, *reply, HandOffKind::kReply);
   Status(env, "");
   WipeLines(*reply);
-  return true;
+  return delivered;
 }
 
 }  // namespace fhr

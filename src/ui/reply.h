@@ -36,7 +36,8 @@ std::optional<StringList> PrepareReply(const ReplyEnvironment& env, const std::s
 
 // PrepareReply, then HandOffMessage of kind 999; the prepared text, which
 // holds decrypted mail and may hold passwords, is wiped afterwards. False
-// when nothing was handed off because the reply could not be prepared.
+// when the reply could not be prepared, or reached neither the companion
+// nor the clipboard.
 bool ReplyToMessage(const ReplyEnvironment& env, const std::string& key, const StringList& lines);
 
 // Overwrites every line before the list goes away.

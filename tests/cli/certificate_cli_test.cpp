@@ -1,8 +1,10 @@
-// fhr-cli and the news server's certificate: a new account pins it on first
-// contact only when someone confirms it (--yes or the terminal), without a
-// terminal the pass is refused with the fingerprint and the --pin to give, a
-// changed certificate is never accepted by --yes, and an account stored
-// before certificates were checked keeps working.
+// fhr-cli and the news server's certificate: a new account trusts it on
+// first contact only when a person confirms it at the terminal or the user
+// pins it (account set --pin); --yes is neither, so without a terminal the
+// pass stops right after the TLS handshake, before any command, with the
+// fingerprint and the --pin to give. A changed certificate is never accepted
+// by --yes, and an account stored before certificates were checked keeps
+// working.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,8 +33,8 @@ class CliCertificate : public ::testing::Test {
     if (i >= 0) record.SetCommaText(hosts.ValueFromIndex(static_cast<std::size_t>(i)));
     return record;
   }
-  void AddAccount(int port) {
-    auto added = Cli({"account", "add", "news", "--host", "localhost", "--port", std::to_string(port), "--tls", "TLS"});
+  void AddAccount(int port, const std::string& tls = "TLS") {
+    auto added = Cli({"account", "add", "news", "--host", "localhost", "--port", std::to_string(port), "--tls", tls});
     ASSERT_EQ(added.status, 0) << added.err;
     ASSERT_EQ(Cli({"account", "use", "news"}).status, 0);
   }
@@ -43,31 +45,43 @@ class CliCertificate : public ::testing::Test {
   test::TempDir dir_;
 };
 
-TEST_F(CliCertificate, FirstContactWithoutATerminalIsRefusedWithThePinToGive) {
+TEST_F(CliCertificate, FirstContactIsTrustedByAPinNeverByYes) {
   test::TlsNewsPeer peer(Certificates().self_signed(), test::TlsNewsPeer::Mode::kImplicit);
   AddAccount(peer.port());
   EXPECT_EQ(Account().Value("verify"), "pin") << "new accounts check by pin";
   const std::string fingerprint = Certificates().self_signed().fingerprint;
 
-  auto refused = Cli({"catchup"});
-  EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
-  EXPECT_TRUE(Contains(refused.out, "SHA-256 " + fingerprint)) << refused.out;
-  EXPECT_TRUE(Contains(refused.out, "fhr-cli account set news --pin " + fingerprint)) << refused.out;
-  EXPECT_FALSE(Contains(refused.out, "caught up,")) << refused.out;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"catchup"}, {"--yes", "catchup"}}) {
+    auto refused = Cli(args);
+    EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+    EXPECT_TRUE(Contains(refused.out, "SHA-256 " + fingerprint)) << refused.out;
+    EXPECT_TRUE(Contains(refused.out, "fhr-cli account set news --pin " + fingerprint)) << refused.out;
+    EXPECT_FALSE(Contains(refused.out, "caught up,")) << refused.out;
+  }
+  EXPECT_EQ(peer.commands(), std::vector<std::string>{}) << "nothing was sent after the handshake";
   EXPECT_EQ(Account().Value("pin"), "");
   EXPECT_EQ(Account().Value("lastarticle"), "");
 
-  // --yes confirms the first contact: the certificate is pinned.
-  auto confirmed = Cli({"--yes", "catchup"});
-  EXPECT_EQ(confirmed.status, 0) << confirmed.out << confirmed.err;
-  EXPECT_EQ(Account().Value("pin"), fingerprint);
-  EXPECT_EQ(Account().Value("lastarticle"), "0");
-  EXPECT_TRUE(Contains(Cli({"account", "ls"}).out, "verify=pin pin=" + fingerprint));
-
-  // Pinned, the next pass needs nobody.
-  auto pinned = Cli({"catchup"});
+  // The pin the refusal names trusts the certificate.
+  ASSERT_EQ(Cli({"account", "set", "news", "--pin", fingerprint}).status, 0);
+  auto pinned = Cli({"--yes", "catchup"});
   EXPECT_EQ(pinned.status, 0) << pinned.out << pinned.err;
   EXPECT_TRUE(Contains(pinned.out, "SHA-256 " + fingerprint)) << pinned.out;
+  EXPECT_EQ(Account().Value("lastarticle"), "0");
+  EXPECT_TRUE(Contains(Cli({"account", "ls"}).out, "verify=pin pin=" + fingerprint));
+}
+
+TEST_F(CliCertificate, OverStartTlsYesStopsTheFirstContactBeforeAnyCommandOverTls) {
+  test::TlsNewsPeer peer(Certificates().self_signed(), test::TlsNewsPeer::Mode::kStartTls);
+  AddAccount(peer.port(), "SSL");
+  const std::string fingerprint = Certificates().self_signed().fingerprint;
+  auto refused = Cli({"--yes", "catchup"});
+  EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+  EXPECT_TRUE(Contains(refused.out, "fhr-cli account set news --pin " + fingerprint)) << refused.out;
+  const std::vector<std::string> commands = peer.commands();
+  EXPECT_FALSE(commands.empty()) << "STARTTLS itself goes out in plain text";
+  for (const std::string& command : commands) EXPECT_TRUE(command.starts_with("plain: ")) << command;
+  EXPECT_EQ(Account().Value("pin"), "");
 }
 
 TEST_F(CliCertificate, AChangedCertificateIsNeverAcceptedByYes) {
@@ -110,11 +124,12 @@ TEST_F(CliCertificate, AnAccountStoredBeforeChecksKeepsWorkingAndIsOfferedThePin
   EXPECT_TRUE(Contains(kept.out, "pin it with: fhr-cli account set news --pin " + fingerprint)) << kept.out;
   EXPECT_EQ(Account().Value("verify"), "");
 
+  // --yes does not take the offer: pinning is the user's own step.
   auto offered = Cli({"--yes", "catchup"});
   EXPECT_EQ(offered.status, 0) << offered.out << offered.err;
-  EXPECT_EQ(Account().Value("verify"), "pin");
-  EXPECT_EQ(Account().Value("pin"), fingerprint);
-  EXPECT_EQ(Account().Value("lastarticle"), "0") << "the pass's own write survives the pin";
+  EXPECT_EQ(Account().Value("verify"), "");
+  EXPECT_EQ(Account().Value("pin"), "");
+  EXPECT_EQ(Account().Value("lastarticle"), "0");
 }
 
 TEST_F(CliCertificate, VerifyAndPinOptionsAreChecked) {

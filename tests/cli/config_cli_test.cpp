@@ -79,6 +79,10 @@ TEST_F(ConfigCli, RefusesWithoutPrintingAMessage) {
       {{"config", "delete", "alice@nym.example"}, 1, "I can't find the PGP key of the nymserver nym.example!"},
       {{"config", "create", "vellnym@vell1.invalid", "--options", "+everything"}, 1, "--options takes words"},
       {{"config", "create", "vellnym@vell1.invalid", "--anon-to", " "}, 1, "Anon-To is a required field!"},
+      {{"config", "create", "vellnym@vell1.invalid", "--anon-to", "gw@x.invalid\r\nX-Injected: yes"}, 1,
+       "The Anon-To field may not hold a line break."},
+      {{"config", "create", "vellnym@vell1.invalid", "--anon-to", "gw@x.invalid\x1b[2J", "--handoff"}, 1,
+       "The Anon-To field may not hold a control character (0x1B)."},
       {{"config", "delete", "vellnym@vell1.invalid", "--anon-to", "x@y.invalid"}, 2, "usage: fhr-cli config"},
       {{"config", "rename", "vellnym@vell1.invalid"}, 2, "usage: fhr-cli config"},
       {{"config", "create"}, 2, "usage: fhr-cli config"},
@@ -89,6 +93,10 @@ TEST_F(ConfigCli, RefusesWithoutPrintingAMessage) {
     EXPECT_TRUE(Contains(r.err, c.err)) << r.err;
     EXPECT_EQ(r.out, "") << c.args[2];
   }
+  // The refused Anon-To was not stored into the subject line either.
+  const auto stored = Cli({"db", "cat", "subjects"});
+  EXPECT_EQ(stored.status, 0);
+  EXPECT_FALSE(Contains(stored.out, "gw@x.invalid")) << stored.out;
 }
 
 }  // namespace

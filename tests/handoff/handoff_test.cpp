@@ -102,7 +102,7 @@ TEST(HandOffBytes, EveryLineEndsInCrLfAndTheTextInOneZeroByte) {
 }
 
 TEST_F(HandOff, WithoutTheCompanionTheTextGoesToTheClipboardWithoutABox) {
-  HandOffMessage(setup_, Lines({"a", "b"}), HandOffKind::kReply);
+  EXPECT_TRUE(HandOffMessage(setup_, Lines({"a", "b"}), HandOffKind::kReply));
   EXPECT_EQ(clipboard_.text, "a\r\nb\r\n");
   EXPECT_EQ(statuses_, (std::vector<std::string>{"...copying message to clipboard...", " "}));
   EXPECT_TRUE(dialogs_.boxes().empty());
@@ -113,8 +113,8 @@ TEST_F(HandOff, ARunningCompanionGetsTheKindAndTheExactBytesOnAFreshChannel) {
   test::CompanionPeer peer(Socket(), Record());
   ASSERT_TRUE(peer.running());
 
-  HandOffMessage(setup_, Lines({"a", "b"}), HandOffKind::kReply);
-  HandOffMessage(setup_, Lines({"config"}), HandOffKind::kConfiguration);
+  EXPECT_TRUE(HandOffMessage(setup_, Lines({"a", "b"}), HandOffKind::kReply));
+  EXPECT_TRUE(HandOffMessage(setup_, Lines({"config"}), HandOffKind::kConfiguration));
 
   const test::CompanionRecord r = RecordWithTexts(2);
   ASSERT_EQ(r.requests.size(), 2u);
@@ -159,7 +159,8 @@ TEST_F(HandOff, ACompanionNotRunningIsStartedAndWaitedFor) {
 }
 
 // Every way the companion can fail ends, within its bound, in its own box
-// and the clipboard question; declining leaves the clipboard alone.
+// and the clipboard question; declining leaves the clipboard alone, and the
+// hand-off says it reached neither route.
 TEST_F(HandOff, EveryFailureEndsInItsBoxAndTheClipboardQuestion) {
   const struct {
     const char* name;
@@ -185,7 +186,7 @@ TEST_F(HandOff, EveryFailureEndsInItsBoxAndTheClipboardQuestion) {
     statuses_.clear();
 
     const auto start = std::chrono::steady_clock::now();
-    HandOffMessage(setup_, Lines({"secret"}), HandOffKind::kReply);
+    EXPECT_FALSE(HandOffMessage(setup_, Lines({"secret"}), HandOffKind::kReply)) << "it reached neither route";
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
 
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{c.box, question}));

@@ -53,10 +53,10 @@ class RecordingHost : public ConfigMessageHost {
     return true;
   }
   void ShowBadComma(const std::string& header) override { badCommas.push_back(header); }
-  void HandOff(const StringList& lines, HandOffKind kind) override {
+  bool HandOff(const StringList& lines, HandOffKind kind) override {
     handed.push_back(lines);
     kinds.push_back(kind);
-    if (handOff != nullptr) HandOffMessage(*handOff, lines, kind);
+    return handOff == nullptr || HandOffMessage(*handOff, lines, kind);
   }
 };
 

@@ -67,8 +67,8 @@ std::vector<char*> Argv(const std::string& program, const std::vector<std::strin
 
 }  // namespace
 
-CliProcessResult RunCliProcess(const std::vector<std::string>& args, const std::function<bool()>& prepare) {
-  const std::string program = std::string(FHR_BIN_DIR) + "/fhr-cli";
+CliProcessResult RunCliProcess(const std::vector<std::string>& args, const std::function<bool()>& prepare,
+                               const std::string& program) {
   std::vector<char*> argv = Argv(program, args);
   FILE* out = ::tmpfile();
   FILE* err = ::tmpfile();

@@ -34,9 +34,12 @@ inline constexpr int kPrepareFailed = 77;
 
 // Runs build/bin/fhr-cli with `args` (standard input empty) to its end and
 // returns what it printed. `prepare` runs in the child first (to give it a
-// read-only mount or another user); when it returns false the child ends
-// with kPrepareFailed before the program starts.
-CliProcessResult RunCliProcess(const std::vector<std::string>& args, const std::function<bool()>& prepare);
+// read-only mount, another user or another environment); when it returns
+// false the child ends with kPrepareFailed before the program starts.
+// `program` runs a copy of fhr-cli instead, whose program directory holds
+// other companion files.
+CliProcessResult RunCliProcess(const std::vector<std::string>& args, const std::function<bool()>& prepare,
+                               const std::string& program = std::string(FHR_BIN_DIR) + "/fhr-cli");
 
 // Runs build/bin/fhr-cli with `args` on a new pseudo-terminal (its standard
 // input, output and error), to its end; `out` holds everything it wrote

@@ -103,7 +103,12 @@ void TNNTPHostDlg::done(int result) {
 
 bool TNNTPHostDlg::PassesChecks() {
   StringList form = FormRecord();
-  if (form.Value("host").find(':') != std::string::npos) return Refuse(CheckAccountRecord(form, {}).message, server_);
+  // A field the record cannot hold and a colon in the server are refused
+  // before the form is completed from them.
+  const AccountCheck typed = CheckAccountRecord(form, {});
+  if (typed.problem == AccountProblem::kBadField || typed.problem == AccountProblem::kColonInHost) {
+    return Refuse(typed.message, ControlOf(typed.field));
+  }
   CompleteAccountRecord(form);
   key_->setText(DisplayText(form.Value("key")));
   if (port_->text().isEmpty()) port_->setText("119");  // the port's change may set the TLS mode "none"
@@ -113,15 +118,7 @@ bool TNNTPHostDlg::PassesChecks() {
     form = FormRecord();
   }
   const AccountCheck check = CheckAccountRecord(form, otherNames_);
-  switch (check.problem) {
-    case AccountProblem::kNone: return true;
-    case AccountProblem::kNoServer: return Refuse(check.message, server_);
-    case AccountProblem::kAuthWithoutCredentials: return Refuse(check.message, userId_);
-    case AccountProblem::kNameInUse: return Refuse(check.message, key_);
-    case AccountProblem::kBadPin: return Refuse(check.message, pin_);
-    case AccountProblem::kColonInHost: break;
-  }
-  return Refuse(check.message, server_);
+  return check.problem == AccountProblem::kNone || Refuse(check.message, ControlOf(check.field));
 }
 
 }  // namespace fhr

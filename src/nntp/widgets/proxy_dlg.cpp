@@ -68,15 +68,7 @@ TProxyDlg::TProxyDlg(const QString& caption, StringList& record, std::vector<std
 bool TProxyDlg::PassesChecks() {
   StringList form = FormRecord();
   const ProxyCheck check = CheckProxyRecord(form, otherNames_);
-  switch (check.problem) {
-    case ProxyProblem::kNone: break;
-    case ProxyProblem::kNameInUse: return Refuse(check.message, name_);
-    case ProxyProblem::kNoHost: return Refuse(check.message, host_);
-    case ProxyProblem::kNoPort: return Refuse(check.message, port_);
-    case ProxyProblem::kNoSocks: return Refuse(check.message, socks_);
-    case ProxyProblem::kAuthWithoutCredentials:
-      return Refuse(check.message, userId_->text().isEmpty() ? userId_ : password_);
-  }
+  if (check.problem != ProxyProblem::kNone) return Refuse(check.message, ControlOf(check.field));
   const bool goOn = AskTorQuestions(form);
   // The answers given before a cancel stay in the form.
   tor_->setChecked(form.Value("tor") == "1");

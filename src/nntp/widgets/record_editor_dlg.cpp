@@ -88,11 +88,11 @@ void RecordEditorDlg::Bind(std::initializer_list<std::pair<const char*, QWidget*
 
 void RecordEditorDlg::FormLoaded() { loaded_ = FormRecord(); }
 
-bool RecordEditorDlg::Shows(const std::string& field) const {
-  for (const auto& bound : bound_) {
-    if (field == bound.first) return true;
+QWidget* RecordEditorDlg::ControlOf(const std::string& field) const {
+  for (const auto& [name, control] : bound_) {
+    if (field == name) return control;
   }
-  return false;
+  return nullptr;
 }
 
 StringList RecordEditorDlg::FormRecord() const {
@@ -132,7 +132,7 @@ void RecordEditorDlg::done(int result) {
   const StringList form = FormRecord();
   for (std::string_view field : kind_.fields) {
     const std::string name(field);
-    if (Shows(name)) record_.SetValue(name, form.Value(name));
+    if (ControlOf(name) != nullptr) record_.SetValue(name, form.Value(name));
   }
   password_->setText(QString(password_->text().size(), ' '));
   PlacedDialog::done(Accepted);

@@ -60,6 +60,8 @@ class RecordEditorDlg : public PlacedDialog {
   // Shows why the record cannot be kept and puts the focus on `atFault`
   // (may be null); false, for PassesChecks to return.
   bool Refuse(const std::string& message, QWidget* atFault);
+  // The control that edits `field`; null when the form has none.
+  QWidget* ControlOf(const std::string& field) const;
 
   StringList& record_;  // written only when the dialog closes accepted
   const std::vector<std::string> otherNames_;
@@ -69,9 +71,6 @@ class RecordEditorDlg : public PlacedDialog {
   QCheckBox* hideBox_ = nullptr;
 
  private:
-  // Whether a control of the form edits `field`.
-  bool Shows(const std::string& field) const;
-
   const RecordKind& kind_;
   bool checksFirst_;
   std::vector<std::pair<const char*, QWidget*>> bound_;

@@ -107,11 +107,11 @@ void TCfgMsgDlg::ShowBadComma(const std::string& header) { fhr::ShowBadComma(thi
 
 // A finished message goes to the companion program, or to the clipboard;
 // the hand-off's progress shows in the dialog's status line.
-void TCfgMsgDlg::HandOff(const StringList& lines, HandOffKind kind) {
+bool TCfgMsgDlg::HandOff(const StringList& lines, HandOffKind kind) {
   const ShowHandOffStatus showStatus = [this](const std::string& text) {
     status_->setText(QString::fromStdString(text));
   };
-  HandOffMessage(HandOffSetupFor(appDir_, showStatus, &clipboard_), lines, kind);
+  return HandOffMessage(HandOffSetupFor(appDir_, showStatus, &clipboard_), lines, kind);
 }
 
 void ShowConfigMessages(TFHRDB& db, Settings& settings, const GpgSetup& setup, const std::string& appDir,

@@ -26,7 +26,7 @@ class TCfgMsgDlg : public PlacedDialog, public ConfigMessageHost {
 
   bool EditNymOptions(const std::string& userId, std::string* anonTo, std::string* options) override;
   void ShowBadComma(const std::string& header) override;
-  void HandOff(const StringList& lines, HandOffKind kind) override;
+  bool HandOff(const StringList& lines, HandOffKind kind) override;
 
  private:
   void UpdateButtons();

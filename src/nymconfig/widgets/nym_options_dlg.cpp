@@ -12,6 +12,7 @@
 #include "core/msgdialog.h"
 #include "core/widgets/display_text.h"
 #include "core/widgets/help_window.h"
+#include "nymconfig/config_fields.h"
 
 namespace fhr {
 namespace {
@@ -89,10 +90,17 @@ void TNymOptionsDlg::accept() {
     anonToEdit_->setFocus();
     return;
   }
-  anonTo_ = StoredText(anonToEdit_->text().trimmed());
+  const std::string anonTo = StoredText(anonToEdit_->text().trimmed());
   NymOptionSwitches on{};
   for (std::size_t i = 0; i < flags_.size(); ++i) on[i] = flags_[i]->isChecked();
-  options_ = NymOptionsText(on);
+  const std::string options = NymOptionsText(on);
+  if (const std::string refusal = CheckNymOptionFields(anonTo, options); !refusal.empty()) {
+    MsgDialog(refusal, MsgKind::Information, kMbOk);
+    anonToEdit_->setFocus();
+    return;
+  }
+  anonTo_ = anonTo;
+  options_ = options;
   PlacedDialog::accept();
 }
 

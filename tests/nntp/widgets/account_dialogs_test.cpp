@@ -167,6 +167,36 @@ class AccountDialogsTest : public QObject {
     QCOMPARE(Find<QLineEdit>(&dialog, "NNTPPassword")->text(), QString("  "));  // wiped from the form
   }
 
+  // A port out of range and a field the stored record cannot hold are
+  // refused with the focus on that field, and nothing reaches the record.
+  void brokenFieldsAndPortsAreRefusedAndNothingIsSaved() {
+    Fixture f;
+    StringList record;
+    record.SetCommaText("key=news,host=news.example,port=119,tls=none");
+    const StringList original = record;
+    TNNTPHostDlg dialog(record, {}, true, *f.db, f.settings, nullptr);
+    dialog.show();
+    auto* port = Find<QLineEdit>(&dialog, "NNTPPort");
+    Type(&dialog, "NNTPPort", "99999");
+    dialog.accept();
+    QCOMPARE(dialog.focusWidget(), port);
+    Type(&dialog, "NNTPPort", "120");
+    Type(&dialog, "NNTPKey", "news=evil");
+    dialog.accept();
+    Type(&dialog, "NNTPKey", "news");
+    Find<QCheckBox>(&dialog, "NNTPAuth")->setChecked(true);
+    Type(&dialog, "NNTPUserID", "me");
+    auto* password = Find<QLineEdit>(&dialog, "NNTPPassword");
+    password->setText("pw\x1b[2J");
+    dialog.accept();
+    QCOMPARE(dialog.focusWidget(), password);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(f.boxes.texts(), (Texts{"The port must be a number from 1 to 65535, not '99999'.",
+                                     "The name may not hold \"=\".",
+                                     "The password may not hold a control character (0x1B)."}));
+    QVERIFY(record == original);
+  }
+
   void okWithoutChangesAndCancelWithChanges() {
     Fixture f;
     StringList record;

@@ -83,6 +83,31 @@ class ProxyDialogsTest : public QObject {
     QCOMPARE(ProxyRecordText(record), std::string("proxy=mine,host=proxy.example,port=1080,socks=5,tor=0,auth=1,userid=u,password=p"));
   }
 
+  // A port out of range and a field the stored record cannot hold are
+  // refused with the focus on that field, and nothing reaches the record.
+  void brokenFieldsAndPortsAreRefusedAndNothingIsSaved() {
+    Fixture f;
+    StringList record;
+    TProxyDlg dialog("New Proxy", record, {}, f.settings, nullptr);
+    dialog.show();
+    Type(&dialog, "Host", "proxy.example");
+    Find<QComboBox>(&dialog, "Socks")->setCurrentText("5");
+    Type(&dialog, "NNTPPort", "70000");
+    dialog.accept();
+    QCOMPARE(dialog.focusWidget(), Find<QLineEdit>(&dialog, "NNTPPort"));
+    Type(&dialog, "NNTPPort", "1080");
+    Type(&dialog, "Name", "p=q");
+    dialog.accept();
+    Type(&dialog, "Name", "p");
+    Find<QLineEdit>(&dialog, "Host")->setText("proxy.example\r\nbogus=proxy=x");
+    dialog.accept();
+    QCOMPARE(dialog.focusWidget(), Find<QLineEdit>(&dialog, "Host"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(f.boxes.texts(), (Texts{"The port must be a number from 1 to 65535, not '70000'.",
+                                     "The name may not hold \"=\".", "The server may not hold a line break."}));
+    QVERIFY(record.empty());
+  }
+
   void torQuestions() {
     Fixture f;
     {

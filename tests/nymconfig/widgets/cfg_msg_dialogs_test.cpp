@@ -139,6 +139,33 @@ class CfgMsgDialogsTest : public QObject {
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
   }
 
+  // An Anon-To that would add lines to the message is refused in the
+  // options dialog; cancelled there, nothing is stored or handed on.
+  void aLineBreakInTheAnonToIsRefusedAndNothingIsStored() {
+    Fixture f;
+    TCfgMsgDlg dialog(*f.db, f.settings, f.gpg.Setup(), f.dir.file(""), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    f.Row(dialog, "vellnym@vell1.invalid")->setSelected(true);
+    f.boxes.Answer(kMrOk);
+    test::WhenModalShows("NymOptionsDlg", [](QDialog* options) {
+      auto* anonTo = Find<QLineEdit>(options, "AnonTo");
+      anonTo->setText("mail2news@mine.invalid\r\nX-Injected: yes");
+      Find<QPushButton>(options, "OkBtn")->click();
+      QVERIFY(options->isVisible());
+      QCOMPARE(options->focusWidget(), anonTo);
+      Find<QPushButton>(options, "CancelBtn")->click();
+    });
+    Find<QPushButton>(&dialog, "CreateBtn")->click();
+    QCOMPARE(f.boxes.texts(), (std::vector<std::string>{"Generate a nym create message now?",
+                                                        "The Anon-To field may not hold a line break."}));
+    StringList record;
+    f.db->GetSubjectLine("2002", record);
+    QCOMPARE(record.Value("anonto"), std::string());
+    QCOMPARE(record.Value("options"), std::string());
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+  }
+
   void cancelledQuestionKeepsTheDialogOpen() {
     Fixture f;
     TCfgMsgDlg dialog(*f.db, f.settings, f.gpg.Setup(), f.dir.file(""), nullptr);
