@@ -36,8 +36,9 @@ FieldCheck CheckRecordFields(const RecordKind& kind, const StringList& record) {
     const std::string name(field);
     const std::string value = record.Value(name);
     std::string message = ControlByteRefusal(FieldLabel(kind, field), value);
-    if (message.empty() && field == kind.nameField && value.find('=') != std::string::npos) {
-      message = FieldByteRefusal(FieldLabel(kind, field), '=');
+    if (message.empty() && field == kind.nameField) {
+      const auto at = value.find_first_of("=,");
+      if (at != std::string::npos) message = FieldByteRefusal(FieldLabel(kind, field), value[at]);
     }
     if (message.empty() && field == "port" && !value.empty() && !IsPort(value)) {
       message = "The port must be a number from 1 to 65535, not '" + value + "'.   ";

@@ -4,9 +4,11 @@
 // as one line of its list: the name, "=", the comma text of its fields; the
 // lines end with CR LF. A name holding "=" is read back cut at the "=", so
 // the record is stored under another name; a control byte (CR and LF above
-// all) in any field splits the line into bogus records. A comma or a quote
-// is safe: the comma text quotes the field. A port outside 1..65535 names
-// no server; it is refused rather than replaced.
+// all) in any field splits the line into bogus records. In a value, a comma
+// or a quote is safe: the comma text quotes the field. A name is also
+// listed and chosen as a word of comma text (the account and proxy boxes,
+// the settings that name them), so a name holds no comma either. A port
+// outside 1..65535 names no server; it is refused rather than replaced.
 #include <string>
 
 #include "core/stringlist.h"

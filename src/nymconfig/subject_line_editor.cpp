@@ -1,9 +1,12 @@
 #include "nymconfig/subject_line_editor.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "articles/message_text.h"
 #include "core/dont_show_again.h"
+#include "core/field_bytes.h"
 #include "core/ini_file.h"
 #include "core/text_helpers.h"
 #include "gnupg/gpg_keys.h"
@@ -145,6 +148,14 @@ SubjectLineCheck CheckSubjectLineEdit(const SubjectLineEdit& edit, const std::ve
   }
   if (edit.encryptKey && edit.keyPhrase.empty()) {
     return {SubjectLineProblem::kNoKeyPhrase, "With encrypt-key enabled a password is required!   "};
+  }
+  const std::pair<std::string_view, std::string_view> typed[] = {
+      {"subject", edit.subject},
+      {"Encrypt-Subject password", passphrase},
+      {"Encrypt-Key password", edit.encryptKey ? std::string_view(edit.keyPhrase) : std::string_view()}};
+  for (const auto& [label, value] : typed) {
+    std::string refusal = ControlByteRefusal(label, value);
+    if (!refusal.empty()) return {SubjectLineProblem::kControlByte, std::move(refusal)};
   }
   if (edit.encryptKey && edit.keyPhrase.find(',') != std::string::npos) {
     const DontShowAgainNotice notice{.key = kCommasNoticeKey,

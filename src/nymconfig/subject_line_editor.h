@@ -111,6 +111,7 @@ enum class SubjectLineProblem {
   kNoSubject,
   kNoSubPhrase,
   kNoKeyPhrase,
+  kControlByte,        // a control byte in the subject or a password would split the stored line
   kCommaNotConfirmed,  // the user cancelled the notice on commas
   kHashedDuplicate,
   kEsubDuplicate,

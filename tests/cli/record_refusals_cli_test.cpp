@@ -28,6 +28,7 @@ TEST(RecordRefusalsCli, BrokenNamesValuesAndPortsAreRefusedAndNothingIsStored) {
   };
   const Case cases[] = {
       {{"account", "add", "evil=key", "--host", "h.example"}, "The name may not hold \"=\"."},
+      {{"account", "add", "a,b", "--host", "h.example"}, "The name may not hold \",\"."},
       {{"account", "add", "a\r\nbogus=host=x", "--host", "h.example"}, "The name may not hold a line break."},
       {{"account", "add", "other", "--host", "h.example\nbogus=host=x"}, "The server may not hold a line break."},
       {{"account", "add", "other", "--host", "h.example", "--port", "99999999999999999999"},

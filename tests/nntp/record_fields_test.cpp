@@ -1,6 +1,6 @@
 // What the fields of stored records and of configuration messages may hold,
 // as one table over the engine's checks: a control byte (CR, LF, NUL, ESC,
-// TAB, DEL) in any field, "=" in a record's name and a port outside
+// TAB, DEL) in any field, "=" or "," in a record's name and a port outside
 // 1..65535 are refused, naming the field; everything accepted is stored and
 // read back whole, a comma or "=" in a value included.
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ TEST(FieldRefusals, ControlBytesNamesAndPortsInRecordsAndConfigurationMessages) 
   const Row rows[] = {
       // Accounts.
       {Check::kAccount, "key", "a=b", "The name may not hold \"=\"."},
-      {Check::kAccount, "key", "a,b", nullptr},
+      {Check::kAccount, "key", "a,b", "The name may not hold \",\"."},
       {Check::kAccount, "key", "a\rb", "The name may not hold a line break."},
       {Check::kAccount, "host", "news.example\r\nX", "The server may not hold a line break."},
       {Check::kAccount, "host", "a=b.example", nullptr},
@@ -101,7 +101,7 @@ TEST(FieldRefusals, ControlBytesNamesAndPortsInRecordsAndConfigurationMessages) 
       {Check::kAccount, "port", "65535", nullptr},
       // Proxies.
       {Check::kProxy, "proxy", "p=q", "The name may not hold \"=\"."},
-      {Check::kProxy, "proxy", "p,q", nullptr},
+      {Check::kProxy, "proxy", "p,q", "The name may not hold \",\"."},
       {Check::kProxy, "host", "127.0.0.1\n", "The server may not hold a line break."},
       {Check::kProxy, "userid", "u\x01", "The user ID may not hold a control character (0x01)."},
       {Check::kProxy, "password", "\x7f", "The password may not hold a control character (0x7F)."},
