@@ -55,7 +55,7 @@ TKeyringDlg::TKeyringDlg(const ResolvedPaths& paths, Settings& settings, QWidget
     b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 24);
   }
   auto* label3 = new QLabel(
-      "If you installed DOVuz into the FHL home directory you won't need to do anything here.  This program will "
+      "If you installed Fernhill DIZ into the FHL home directory you won't need to do anything here.  This program will "
       "use FHL's existing gpg.conf. Your keyrings should be present below. If this is a stand-alone application, "
       "you'll need to enter the keyring locations yourself.  Then I'll create a gpg.conf.");
   label3->setObjectName("Label3");

@@ -111,6 +111,10 @@ class KeyringDlgTest : public QObject {
     dialog.show();
     QCOMPARE(Find<QLineEdit>(&dialog, "Pubring")->text().toStdString(), f.home.file("pub.pkr"));
     QVERIFY(Find<QPushButton>(&dialog, "OkBtn")->isEnabled());
+    // The program is named by its title.
+    const QString help = Find<QLabel>(&dialog, "Label3")->text();
+    QVERIFY2(help.startsWith("If you installed Fernhill DIZ into the FHL home directory"), qPrintable(help));
+    QVERIFY(!help.contains("DOVuz"));
     // Unchanged: Cancel closes without a question.
     {
       TKeyringDlg untouched(f.paths, f.settings, nullptr);

@@ -274,7 +274,11 @@ void FirstRunTest::welcomeDialogIsWholeAndLegible() {
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
   QCOMPARE(dialog.windowTitle(), QString("Fernhill DIZ Mail  0.9d11"));
   QVERIFY(dialog.width() >= kWelcomeWidth && dialog.height() >= kWelcomeHeight);
-  QCOMPARE(test::Find<QTextEdit>(dialog, "RichEdit1")->toPlainText(), QString::fromUtf8(kWelcomeText));
+  const QString welcome = test::Find<QTextEdit>(dialog, "RichEdit1")->toPlainText();
+  QCOMPARE(welcome, QString::fromUtf8(kWelcomeText));
+  // The program by its title, on this platform, spelled right.
+  QVERIFY(welcome.startsWith("Hey! Thanks for downloading Fernhill DIZ! This program allows Linux users to locate"));
+  for (const char* wrong : {"DOVuz", "Windows", "conjuction"}) QVERIFY2(!welcome.contains(wrong), wrong);
   QCOMPARE(test::Find<QLabel>(dialog, "Label1")->text(), QString(" Welcome!"));
   for (const char* name : {"Shortcut", "OkBtn", "CancelBtn", "Label1"}) {
     auto* part = test::Find<QWidget>(dialog, name);
