@@ -361,14 +361,14 @@ void TNNTPThread::Get(const GroupInfo& group, bool selected, std::int64_t start)
     }
   }
   session_->Disconnect();
-  // Never below 0: a first pass that ends before its group leaves 0 (the next
-  // pass walks the whole group), and an account at 0 stays there.
   if (next < 1) next = 1;
-  // A time-out before any article was examined moves nothing: the next pass
-  // starts where this one meant to, and a new account still gets its question.
+  // A pass that examined no article (it failed, timed out or was cancelled
+  // before the first, or the count question was cancelled) moves nothing:
+  // the next pass starts where this one meant to, and a new account still
+  // gets its question instead of walking the whole group.
   const bool examined = processed > 0 || (selected && next > group.high);
   std::optional<std::int64_t> last_article;
-  if (examined || !session_->timed_out()) last_article = next - 1;
+  if (examined) last_article = next - 1;
   if (session_->timed_out()) {
     LogTimeout();
   } else {

@@ -58,12 +58,8 @@ TEST(HostileServerPass, ConnectionsThatFailEndThePassAsFailedAndMoveNothing) {
       ASSERT_NE(run.Finished(), nullptr);
       EXPECT_TRUE(run.Finished()->failed) << Describe(run);
       EXPECT_FALSE(run.Finished()->canceled);
-      // The get pass writes back the number it started from; the others leave it.
-      if (mode == RetrievalMode::kGet) {
-        EXPECT_EQ(run.LastArticle(), 500);
-      } else {
-        EXPECT_FALSE(run.LastArticle().has_value());
-      }
+      // No article was examined: no pass writes a last article back.
+      EXPECT_FALSE(run.LastArticle().has_value());
       EXPECT_EQ(ArticleRequests(server), 0);
       EXPECT_TRUE(run.LoggedPart("failed!") || run.LoggedPart("Error")) << Describe(run);
     }
@@ -107,12 +103,8 @@ TEST(HostileServerPass, GroupNumbersNoPassCanWalkAreAClearErrorThatMovesNothing)
       EXPECT_TRUE(run.Finished()->failed);
       EXPECT_EQ(run.Of<worker::Error>().size(), 1u) << Describe(run);
       EXPECT_TRUE(run.LoggedPart(c.logged)) << Describe(run);
-      // As it was: the get pass writes back the number it started from.
-      if (mode == RetrievalMode::kGet && !c.lastarticle.empty() && c.lastarticle != std::to_string(kTop)) {
-        EXPECT_EQ(run.LastArticle(), std::stoll(c.lastarticle));
-      } else if (mode != RetrievalMode::kGet || c.lastarticle == std::to_string(kTop)) {
-        EXPECT_FALSE(run.LastArticle().has_value());
-      }
+      // As it was: nothing is written back.
+      EXPECT_FALSE(run.LastArticle().has_value());
     }
   }
   // One below the low mark is an empty group, which every pass walks.
@@ -140,7 +132,12 @@ TEST(HostileServerPass, RepliesForOtherArticlesEndThePassBeforeThem) {
     server.set_target(405);
     server.Start();
     WorkerRun run = RunWorker(PassJob(RetrievalMode::kGet, server.port(), "400"));
-    EXPECT_EQ(run.LastArticle(), c.last_examined) << Describe(run);
+    // When not even the first article was examined, nothing is written back.
+    if (c.last_examined == 400) {
+      EXPECT_FALSE(run.LastArticle().has_value()) << Describe(run);
+    } else {
+      EXPECT_EQ(run.LastArticle(), c.last_examined) << Describe(run);
+    }
     EXPECT_TRUE(run.Finished()->failed);
     EXPECT_TRUE(run.LoggedPart(c.logged)) << Describe(run);
   }
@@ -246,6 +243,25 @@ TEST(HostileServerPass, ATricklingServerIsCutOffAndASlowHonestOneIsNot) {
     } else {
       EXPECT_EQ(run.Of<worker::NewArticle>().size(), 1u);
     }
+  }
+}
+
+// A wrong port: the connection is refused before anything is walked. The
+// account's last article used to become 0, and the next pass walked the
+// whole group without asking.
+TEST(HostileServerPass, AFailureBeforeAnyArticleLeavesTheLastArticleAsItWas) {
+  int closedPort = 0;
+  {
+    test::FakeNewsServer gone(kGroup, 1, 10);
+    gone.Start();
+    closedPort = gone.port();
+  }
+  for (const std::string lastarticle : {"", "3"}) {
+    SCOPED_TRACE("lastarticle '" + lastarticle + "'");
+    WorkerRun run = RunWorker(PassJob(RetrievalMode::kGet, closedPort, lastarticle), 10);
+    ASSERT_TRUE(run.Finished());
+    EXPECT_TRUE(run.Finished()->failed);
+    EXPECT_FALSE(run.LastArticle().has_value()) << "written as " << *run.LastArticle();
   }
 }
 

@@ -68,7 +68,8 @@ TEST(RetrievalPassTest, StartingNumberTable) {
       {"below low: check", RetrievalMode::kCheck, "100", -1, 4000, 4005, 4000, std::nullopt, 0},
       {"absent, answer 100", RetrievalMode::kGet, "", 100, 4800, 5003, 4903, 5003, 1},
       {"absent, answer above available", RetrievalMode::kGet, "", 99999, 4990, 5003, 4990, 5003, 1},
-      {"absent, question declined", RetrievalMode::kGet, "", -1, 4000, 5003, std::nullopt, 0, 1},
+      // Nothing examined: an absent last article stays absent.
+      {"absent, question declined", RetrievalMode::kGet, "", -1, 4000, 5003, std::nullopt, std::nullopt, 1},
       {"not a number", RetrievalMode::kGet, "abc", 2, 4000, 5003, 5001, 5003, 1},
       {"zero starts at low", RetrievalMode::kGet, "0", -1, 4000, 4002, 4000, 4002, 0},
       {"empty group asks nothing", RetrievalMode::kGet, "", 5, 1, 0, std::nullopt, 0, 0},
@@ -157,7 +158,7 @@ TEST(RetrievalPassTest, CancelIsNeverLostAndAlwaysEndsTheWorker) {
                         [](TNNTPThread& worker, const WorkerMessage& m) {
                           if (std::holds_alternative<worker::ArticleCountQuestion>(m)) worker.Cancel();
                         });
-  EXPECT_EQ(asked.LastArticle(), 0);
+  EXPECT_FALSE(asked.LastArticle().has_value());
   EXPECT_TRUE(asked.Finished()->canceled);
   // Before the thread has even started: no connection at all.
   WorkerQueue queue;
@@ -370,7 +371,7 @@ TEST(RetrievalPassTest, RefusedConnectionIsAnErrorOnlyForGet) {
   }
   WorkerRun get = RunWorker(PassJob(RetrievalMode::kGet, port, ""));
   EXPECT_EQ(get.Of<worker::Error>().size(), 1u);
-  EXPECT_EQ(get.LastArticle(), 0) << "a first pass that never reached the group";
+  EXPECT_FALSE(get.LastArticle().has_value()) << "a first pass that never reached the group";
   WorkerRun check = RunWorker(PassJob(RetrievalMode::kCheck, port, "7"));
   EXPECT_TRUE(check.Of<worker::Error>().empty());
   EXPECT_FALSE(check.LastArticle().has_value());

@@ -99,7 +99,7 @@ TEST_F(RetrievalInnTest, LoginOverStartTlsAndAWrongPasswordThatKeepsThePlace) {
   job.account.SetValue("lastarticle", "3");
   test::WorkerRun wrong = RunToEnd(job);
   EXPECT_EQ(wrong.Of<worker::Error>().size(), 1u) << wrong.LogText();
-  EXPECT_EQ(wrong.LastArticle(), 3) << "nothing was examined";
+  EXPECT_FALSE(wrong.LastArticle().has_value()) << "nothing was examined: nothing is written back";
 }
 
 TEST_F(RetrievalInnTest, AConnectionCutMidPassLosesNothing) {
