@@ -212,10 +212,12 @@ bool TNNTPThread::Prepare() {
 
 bool TNNTPThread::SettleStart(const GroupInfo& group, std::int64_t* start) {
   if (*start < 0) {
-    // An empty group ("211 0 1 0") or one of a single article offers no
-    // count to choose from: start at its lowest article.
-    const std::int64_t available = group.high - group.low;
-    if (available >= 1) {
+    // The group holds the articles low to high. An empty group ("211 0 1 0")
+    // or one of a single article offers no count to choose from: start at
+    // its lowest article.
+    const std::int64_t span = group.high >= group.low ? group.high - group.low : -1;
+    const std::int64_t available = span < std::numeric_limits<std::int64_t>::max() ? span + 1 : span;
+    if (available >= 2) {
       std::optional<long long> answer = Ask(worker::ArticleCountQuestion{available, nullptr});
       if (!answer || *answer < 0) return false;
       *start = group.high - std::clamp<std::int64_t>(*answer, 1, available);

@@ -149,6 +149,20 @@ TEST(RetrievalPassTest, CancelWhileWaitingForAnArticleKeepsTheLastOneExamined) {
   EXPECT_TRUE(run.Of<worker::Error>().empty()) << "errors after a cancel are silent";
 }
 
+// The question counts every article of the group: 163 from 1 to 163, not
+// 162.
+TEST(RetrievalPassTest, TheCountQuestionOffersEveryArticleOfTheGroup) {
+  test::FakeNewsServer server(kGroup, 1, 163);
+  server.FillWithNoise();
+  server.Start();
+  long long offered = -1;
+  RunWorker(PassJob(RetrievalMode::kCheck, server.port(), ""), 5,
+            [&offered](TNNTPThread&, const WorkerMessage& m) {
+              if (const auto* question = std::get_if<worker::ArticleCountQuestion>(&m)) offered = question->available;
+            });
+  EXPECT_EQ(offered, 163);
+}
+
 TEST(RetrievalPassTest, CancelIsNeverLostAndAlwaysEndsTheWorker) {
   test::FakeNewsServer server(kGroup, 1, 50);
   server.FillWithNoise();
