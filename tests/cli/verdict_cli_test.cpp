@@ -116,6 +116,11 @@ TEST_F(VerdictCli, CraftedArticlesGetTheVerdictGpgGave) {
       {"bad signature inside", "badinner.txt", {}, 2,
        {good, "Inner layer (added by the sender): BAD signature (key " + fx_.nymserver + ")."}, false, {}},
       {"unknown signer", "unknownsigned.txt", {}, 1, {}, true, {}},
+      // Clear-signed text, not encrypted: verified, and judged like a nym layer.
+      {"clear-signed by the nymserver", "clearsigned.txt", {}, 1, {good}, false, {}},
+      {"clear-signed by another key", "clearsignedother.txt", {}, 1,
+       {"Nym layer: NOT signed by the nymserver; a good signature, but by another key (key " + fx_.nymserver + ")."},
+       true, {}},
       {"good signature by another key", "othersigned.txt", {}, 1,
        {"Nym layer: NOT signed by the nymserver; a good signature, but by another key (key " + fx_.nymserver + ")."},
        true, {}},

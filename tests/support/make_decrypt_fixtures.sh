@@ -27,6 +27,8 @@
 #                   like gpg's report of a good signature
 #   badinner.txt    to alice, signed by config@nym.example, its letter
 #                   clear-signed by config@nymserver.example and changed after
+#   clearsigned.txt article: clear-signed by config@nym.example, not encrypted
+#   clearsignedother.txt article: clear-signed by config@nymserver.example
 #   controlbytes.txt to alice, signed by config@nym.example, its letter
 #                   holding terminal escapes (cursor up, erase)
 #   ids.env         NYMSERVER2 (the new key) and the ids of make_gpg_fixtures
@@ -134,6 +136,11 @@ article filenameforged "$OUT/filename.asc"
 } >"$OUT/badinner.body"
 $GPG --batch --yes --armor -r "$ALICE" -u "$NS2" -se -o "$OUT/badinner.asc" "$OUT/badinner.body"
 article badinner "$OUT/badinner.asc"
+
+$GPG --batch --yes -u "$NS2" --clearsign -o "$OUT/clearsigned.asc" "$OUT/alice.body"
+article clearsigned "$OUT/clearsigned.asc"
+$GPG --batch --yes -u "$NS1" --clearsign -o "$OUT/clearsignedother.asc" "$OUT/alice.body"
+article clearsignedother "$OUT/clearsignedother.asc"
 
 printf 'From: sender@example.org\nTo: alice\nSubject: escapes\n\nLine one.\n\033[8A\033[JHidden\007 \302\233 text\n' \
   >"$OUT/controlbytes.body"
