@@ -66,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckKey(firstHalf, 4);
     Check(taken.insert(fhr::StampOf(firstHalf)).second);
     const std::string key = fhr::CompleteListKey(firstHalf, static_cast<long long>(size), bytes, bytes, bytes);
-    CheckKey(key, 8);
+    CheckKey(key, 9);
     const fhr::ListKeyFields parsed = fhr::ParseListKey(key);
+    Check(parsed.hasVerdict && !parsed.verdict.Opened());
     Check(parsed.stamp == fhr::StampOf(firstHalf));
     Check(parsed.textLength == std::to_string(message.TextLength()));
     Check(parsed.nym == fhr::MakeKeyField(bytes));
