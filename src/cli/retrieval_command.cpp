@@ -61,7 +61,8 @@ long long AnswerArticleCount(Context& ctx, long long available) {
   if (ctx.answers.count) return *ctx.answers.count < 0 ? -1 : *ctx.answers.count;
   if (!Interactive(ctx)) return -1;
   for (;;) {
-    ctx.err << ArticleCountPrompt(available) << " [number, empty line cancels]: " << std::flush;
+    ctx.err << ArticleCountPrompt(available) << "\n" << kArticleCountQuestion << " [number, empty line cancels]: "
+            << std::flush;
     std::string line;
     if (!std::getline(ctx.in, line)) return -1;
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -6,7 +6,9 @@
 namespace fhr {
 
 std::string ArticleCountPrompt(long long available) {
-  return "How many of the newest articles shall I start with? " + std::to_string(available) + " available.";
+  return "This appears to be the first time you've accessed this account. I don't have a last article accessed "
+         "number. The server says there are " +
+         std::to_string(available) + " available.";
 }
 
 std::optional<long long> ParseArticleCount(const std::string& text, long long available, std::string* problem) {

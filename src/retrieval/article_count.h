@@ -6,8 +6,12 @@
 
 namespace fhr {
 
-// The question's text for `available` articles.
+// What the question says about the account and the server's `available`
+// articles, and the question itself.
 std::string ArticleCountPrompt(long long available);
+inline constexpr const char* kArticleCountQuestion = "How many of the most recent articles would you like to retrieve?";
+// The answer offered before the user types one.
+inline constexpr const char* kArticleCountSuggestion = "100";
 
 // The user's answer read as the dialog reads it: only decimal digits are
 // allowed (otherwise nothing, with `*problem` naming the first other

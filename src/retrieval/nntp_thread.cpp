@@ -220,7 +220,8 @@ bool TNNTPThread::SettleStart(const GroupInfo& group, std::int64_t* start) {
     if (available >= 2) {
       std::optional<long long> answer = Ask(worker::ArticleCountQuestion{available, nullptr});
       if (!answer || *answer < 0) return false;
-      *start = group.high - std::clamp<std::int64_t>(*answer, 1, available);
+      // The newest N articles: high - N + 1 to high.
+      *start = group.high - std::clamp<std::int64_t>(*answer, 1, available) + 1;
     } else {
       *start = group.low;
     }

@@ -66,11 +66,11 @@ TEST(RetrievalPassTest, StartingNumberTable) {
   const Case cases[] = {
       {"below low: get", RetrievalMode::kGet, "100", -1, 4000, 4005, 4000, 4005, 0},
       {"below low: check", RetrievalMode::kCheck, "100", -1, 4000, 4005, 4000, std::nullopt, 0},
-      {"absent, answer 100", RetrievalMode::kGet, "", 100, 4800, 5003, 4903, 5003, 1},
+      {"absent, answer 100: the newest 100", RetrievalMode::kGet, "", 100, 4800, 5003, 4904, 5003, 1},
       {"absent, answer above available", RetrievalMode::kGet, "", 99999, 4990, 5003, 4990, 5003, 1},
       // Nothing examined: an absent last article stays absent.
       {"absent, question declined", RetrievalMode::kGet, "", -1, 4000, 5003, std::nullopt, std::nullopt, 1},
-      {"not a number", RetrievalMode::kGet, "abc", 2, 4000, 5003, 5001, 5003, 1},
+      {"not a number", RetrievalMode::kGet, "abc", 2, 4000, 5003, 5002, 5003, 1},
       {"zero starts at low", RetrievalMode::kGet, "0", -1, 4000, 4002, 4000, 4002, 0},
       {"empty group asks nothing", RetrievalMode::kGet, "", 5, 1, 0, std::nullopt, 0, 0},
       {"catch-up without a last article", RetrievalMode::kCatchUp, "", -1, 4000, 5003, std::nullopt, 5003, 0},
@@ -150,17 +150,21 @@ TEST(RetrievalPassTest, CancelWhileWaitingForAnArticleKeepsTheLastOneExamined) {
 }
 
 // The question counts every article of the group: 163 from 1 to 163, not
-// 162.
-TEST(RetrievalPassTest, TheCountQuestionOffersEveryArticleOfTheGroup) {
+// 162; an answer of 5 reads the newest five, 159 to 163.
+TEST(RetrievalPassTest, TheCountQuestionOffersEveryArticleOfTheGroupAndTheAnswerIsHowManyAreRead) {
   test::FakeNewsServer server(kGroup, 1, 163);
   server.FillWithNoise();
   server.Start();
   long long offered = -1;
-  RunWorker(PassJob(RetrievalMode::kCheck, server.port(), ""), 5,
-            [&offered](TNNTPThread&, const WorkerMessage& m) {
-              if (const auto* question = std::get_if<worker::ArticleCountQuestion>(&m)) offered = question->available;
-            });
+  const WorkerRun run = RunWorker(PassJob(RetrievalMode::kGet, server.port(), ""), 5,
+                                  [&offered](TNNTPThread&, const WorkerMessage& m) {
+                                    if (const auto* question = std::get_if<worker::ArticleCountQuestion>(&m)) {
+                                      offered = question->available;
+                                    }
+                                  });
   EXPECT_EQ(offered, 163);
+  EXPECT_TRUE(run.Logged("Starting message: 159"));
+  EXPECT_EQ(run.LastArticle(), 163);
 }
 
 TEST(RetrievalPassTest, CancelIsNeverLostAndAlwaysEndsTheWorker) {

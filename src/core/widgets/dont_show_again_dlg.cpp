@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/widgets/centring.h"
 #include "core/widgets/display_text.h"
 
 namespace fhr {
@@ -41,10 +42,7 @@ TDSADlg::TDSADlg(const DontShowAgainNotice& notice, Settings& settings, QWidget*
 
   resize(notice.width > 0 ? notice.width : kDontShowAgainWidth,
          notice.height > 0 ? notice.height : kDontShowAgainHeight);
-  if (owner != nullptr) {
-    const QRect around = owner->frameGeometry();
-    move(around.left() + (around.width() - width()) / 2, around.top() + (around.height() - height()) / 2);
-  }
+  if (owner != nullptr) CentreOn(*this, owner);
   ok->setFocus();
 }
 

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/version.h"
+#include "core/widgets/centring.h"
 #include "core/widgets/display_text.h"
 #include "ui/desktop_launcher.h"
 #include "ui/welcome_text.h"
@@ -74,10 +75,7 @@ TWelcomeDlg::TWelcomeDlg(Settings& settings, std::string desktopDir, QWidget* ow
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen) size = size.boundedTo(screen->availableGeometry().size());
   resize(size.expandedTo(QSize(kWelcomeWidth, kWelcomeHeight)).expandedTo(minimumSizeHint()));
-  if (screen) {
-    const QRect area = screen->availableGeometry();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-  }
+  CentreOn(*this, nullptr);
   ok->setFocus();
 }
 
