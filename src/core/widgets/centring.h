@@ -5,7 +5,7 @@ class QWidget;
 
 namespace fhr {
 
-// Moves `window` (already sized) so its centre is the centre of `owner`'s
+
 // frame, or of the available area of the screen `window` is on when `owner`
 // is null.
 void CentreOn(QWidget& window, const QWidget* owner);

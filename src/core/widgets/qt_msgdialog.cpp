@@ -5,13 +5,19 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/widgets/centring.h"
 #include "core/widgets/display_text.h"
 
 namespace fhr {
+
+// Which boxes were shown (their captions only), for a look at what a
+// running program was doing.
+Q_LOGGING_CATEGORY(lcDialogs, "fhr.instance", QtWarningMsg)
 
 namespace {
 
@@ -89,15 +95,8 @@ int QtMsgDialogHost::Show(const MsgBox& box) {
   QWidget* owner = QApplication::activeWindow();
   MsgBoxDialog dialog(box, owner);
   dialog.adjustSize();
-  if (owner != nullptr) {
-    // Integer division truncates toward zero, so a box larger than its owner
-    // stands above and to the left of it.
-    const QRect around = owner->frameGeometry();
-    // The box has no frame until it is shown; its frame will match the owner's.
-    const QSize size = dialog.size() + (around.size() - owner->geometry().size());
-    dialog.move(around.left() + (around.width() - size.width()) / 2,
-                around.top() + (around.height() - size.height()) / 2);
-  }
+  if (owner != nullptr) CentreOn(dialog, owner);
+  qCInfo(lcDialogs).noquote() << "box shown:" << DisplayText(box.caption);
   const int result = dialog.exec();
   // QDialog::Rejected (0) is Escape or the title bar's close button.
   return result == QDialog::Rejected ? kMrCancel : result;

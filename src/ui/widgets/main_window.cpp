@@ -407,6 +407,14 @@ bool TFHRMainWin::CloseWithoutQuestions() {
   return false;
 }
 
+void TFHRMainWin::ExitCommand() {
+  if (close()) {
+    QCoreApplication::quit();
+  } else if (closeWhenIdle_) {
+    quitWhenClosed_ = true;  // the close waits for the message command
+  }
+}
+
 void TFHRMainWin::SaveForSessionEnd() {
   if (startAborted_) return;
   askOnClose_ = false;

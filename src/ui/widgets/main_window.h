@@ -96,6 +96,10 @@ class TFHRMainWin : public QMainWindow {
   // runs the close waits for it to end, then closes without questions and
   // ends the program.
   bool CloseWithoutQuestions();
+  // File > Exit and the tray menu's Exit: the close request with its
+  // questions and save, then the end of the program, also from the tray,
+  // where closing the hidden window would not end it.
+  void ExitCommand();
   // The desktop session is ending: ends a running pass, stores and saves
   // now, and lets the close that follows ask nothing.
   void SaveForSessionEnd();

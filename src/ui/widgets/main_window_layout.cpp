@@ -285,7 +285,7 @@ void TFHRMainWin::BuildMenus() {
   secure->setCheckable(true);
   connect(secure, &QAction::triggered, this, &TFHRMainWin::SecureModeCommand);
   fileMenu_->addSeparator();
-  connect(AddAction(fileMenu_, "FileExitItem", "E&xit"), &QAction::triggered, this, &QWidget::close);
+  connect(AddAction(fileMenu_, "FileExitItem", "E&xit"), &QAction::triggered, this, &TFHRMainWin::ExitCommand);
   connect(fileMenu_, &QMenu::aboutToShow, this, &TFHRMainWin::UpdateFileMenu);
   connect(open1_, &QMenu::aboutToShow, this, [this] {
     Command("Applicationdatadirectory1")->setVisible(paths_.dataDir != paths_.appDir);

@@ -20,7 +20,7 @@ void TFHRMainWin::BuildTrayMenu() {
   trayMenu_->setObjectName("TrayMenu");
   connect(AddAction(trayMenu_, "TrayMenuRestoreItem", "&Restore"), &QAction::triggered, this,
           &TFHRMainWin::RestoreFromTray);
-  connect(AddAction(trayMenu_, "TrayMenuExitItem", "E&xit"), &QAction::triggered, this, &QWidget::close);
+  connect(AddAction(trayMenu_, "TrayMenuExitItem", "E&xit"), &QAction::triggered, this, &TFHRMainWin::ExitCommand);
 }
 
 void TFHRMainWin::ReplaceTrayHost(std::unique_ptr<TrayHost> host) {
@@ -59,8 +59,10 @@ void TFHRMainWin::ShowAtStart(bool startMinimized) {
 
 void TFHRMainWin::MinimizeToTray() {
   if (inTray_ || !TrayUsable()) return;
+  // Only hidden: a state change on the hidden window would ask the window
+  // manager to map it again, and it would stand there unpainted. The way
+  // back (showNormal) clears the minimised state.
   hide();
-  setWindowState(windowState() & ~Qt::WindowMinimized);
   AddTrayIcon(0);
   newMailCount_ = 0;
   inTray_ = true;

@@ -1,7 +1,8 @@
 // The desktop program started for real on data directories it must refuse
 // (others may write to it, another user owns it, its database is a symbolic
 // link, it cannot be written), and crashed while it asks for the secure-mode
-// passphrase with core files allowed, which once left a core file.
+// passphrase with core files allowed, which once left a core file; and
+// ended by a signal while a dialog is open.
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -30,9 +31,12 @@ class DesktopStartTest : public QObject {
   void unsafeDataDirectoryWasUsedWithoutAWord_data();
   void unsafeDataDirectoryWasUsedWithoutAWord();
   void crashInSecureModeWroteACoreFile();
+  void signalDuringADialogEndsWithoutReturningToIt();
 
  private:
   QProcessEnvironment Environment(const QString& dataDir) const;
+  // Runs fhr-cli in `env` with `arguments` and `input` on its standard input.
+  static bool RunCli(const QProcessEnvironment& env, const QStringList& arguments, const QByteArray& input = {});
   static bool WaitForOutput(QProcess& p, const QByteArray& text) { return fhr::test::WaitForOutput(p, text, kTimeoutMs); }
 
   QTemporaryDir runtimeDir_;
@@ -47,6 +51,19 @@ QProcessEnvironment DesktopStartTest::Environment(const QString& dataDir) const 
   return fhr::test::DesktopEnvironment(dataDir, runtimeDir_.path());
 }
 
+bool DesktopStartTest::RunCli(const QProcessEnvironment& env, const QStringList& arguments, const QByteArray& input) {
+  QProcess cli;
+  cli.setProcessEnvironment(env);
+  cli.start(FHR_BIN_DIR "/fhr-cli", arguments);
+  if (!cli.waitForStarted(kTimeoutMs)) return false;
+  cli.write(input);
+  cli.closeWriteChannel();
+  if (!cli.waitForFinished(kTimeoutMs) || cli.exitCode() != 0) {
+    qWarning() << arguments << cli.readAllStandardError();
+    return false;
+  }
+  return true;
+}
 
 void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord_data() {
   QTest::addColumn<QString>("unsafe");
@@ -97,14 +114,7 @@ void DesktopStartTest::crashInSecureModeWroteACoreFile() {
   QTemporaryDir crashFolder;
   QVERIFY(dataDir.isValid() && crashFolder.isValid());
   const QProcessEnvironment env = Environment(dataDir.path());
-  QProcess cli;
-  cli.setProcessEnvironment(env);
-  cli.start(FHR_BIN_DIR "/fhr-cli", {"secure", "on"});
-  QVERIFY(cli.waitForStarted(kTimeoutMs));
-  cli.write("correct horse\ncorrect horse\n");
-  cli.closeWriteChannel();
-  QVERIFY(cli.waitForFinished(kTimeoutMs));
-  QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+  QVERIFY(RunCli(env, {"secure", "on"}, "correct horse\ncorrect horse\n"));
 
   // As after `ulimit -c unlimited` in the shell that starts it.
   QVERIFY2(fhr::test::AllowCoreFiles(), "the hard limit allows no core files");
@@ -120,6 +130,32 @@ void DesktopStartTest::crashInSecureModeWroteACoreFile() {
   if (fhr::test::CoreFilesLandInTheFolder()) {
     QCOMPARE(QDir(crashFolder.path()).entryList(QDir::Files), QStringList());
   }
+}
+
+// Once the program saved and closed, then returned into the open box, whose
+// caller went on to open the account manager: the program never ended.
+void DesktopStartTest::signalDuringADialogEndsWithoutReturningToIt() {
+  QTemporaryDir dataDir;
+  QVERIFY(dataDir.isValid());
+  const QProcessEnvironment env = Environment(dataDir.path());
+  // Keyrings named, checking on, no news account: the check at start says
+  // so in a box and would then open the account manager.
+  for (const char* keyring : {"sec.gpg", "pub.gpg"}) {
+    QFile file(dataDir.filePath(keyring));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  QVERIFY(RunCli(env, {"keyrings", "--secret", dataDir.filePath("sec.gpg"), "--public", dataDir.filePath("pub.gpg")}));
+  QVERIFY(RunCli(env, {"settings", "set", "checkmail", "1"}));
+  QProcess fhr;
+  QVERIFY(fhr::test::StartDesktop(fhr, env, kTimeoutMs));
+  QVERIFY(WaitForOutput(fhr, "box shown: Information"));
+  QCOMPARE(::kill(static_cast<pid_t>(fhr.processId()), SIGTERM), 0);
+  QVERIFY(WaitForOutput(fhr, "ended by a signal while the dialog Information was open"));
+  QVERIFY(fhr.waitForFinished(kTimeoutMs));
+  QCOMPARE(fhr.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(fhr.exitCode(), 0);
+  QVERIFY(!fhr.readAll().contains("box shown"));
+  QVERIFY(QFile::exists(dataDir.filePath("fhr.db")));
 }
 
 }  // namespace

@@ -589,8 +589,22 @@ class MailCommandsTest : public QObject {
     window.showMinimized();
     QTRY_VERIFY(window.InTray());
     QVERIFY(fake->Shown());
-    fake->menu_->findChild<QAction*>("TrayMenuExitItem")->trigger();
+    // Exit from the tray's menu saves and ends the program; closing the
+    // hidden window alone once left it running.
+    auto* status = Find<QPlainTextEdit>(window, "Status");
+    status->setPlainText("written before Exit");
+    status->document()->setModified(true);
+    QTimer neverEnded;
+    neverEnded.setSingleShot(true);
+    connect(&neverEnded, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    neverEnded.start(10000);
+    QTimer::singleShot(0, fake->menu_, [fake] { fake->menu_->findChild<QAction*>("TrayMenuExitItem")->trigger(); });
+    QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(boxes.texts().size(), 2u);
+    StringList stored;
+    auto db = OpenMailDatabase(t.paths.DbFileName());
+    QVERIFY(db && db->ReadStatus(stored));
+    QCOMPARE(stored.lines(), std::vector<std::string>{"written before Exit"});
   }
 };
 
