@@ -67,6 +67,9 @@ int RunDecrypt(Context& ctx, const std::vector<std::string>& args) {
       return Fail(ctx, "Nothing to decrypt!");
     case StoredDecryptStatus::kNoNymKey:
       return Fail(ctx, "Problem: there isn't a PGP key for this nym. Possibly you deleted it...");
+    case StoredDecryptStatus::kNoNymserverType:
+      return Fail(ctx, "PROBLEM! I don't have a nymserver type for: " + outcome.nymserverDomain +
+                           " (add it with fhr-cli nymserver add " + outcome.nymserverDomain + " --type vell|tyde)");
     case StoredDecryptStatus::kFailed:
       if (outcome.verdict.Opened()) PrintVerdict(ctx, outcome.verdict);
       return Fail(ctx, "the message " + stamp + " was not decrypted");

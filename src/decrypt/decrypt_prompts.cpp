@@ -43,4 +43,6 @@ void DecryptPrompts::ShowSignatureWarning(const StringList& verificationLines) {
   MsgDialog(text, MsgKind::Warning, kMbOk);
 }
 
+void DecryptPrompts::SignalFailedAttempt() {}
+
 }  // namespace fhr

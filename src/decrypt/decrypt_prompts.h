@@ -53,6 +53,10 @@ class DecryptPrompts {
   // The nymserver's signature is there but is not its good signature; the
   // lines are gpg's report of it. Default: a warning box.
   virtual void ShowSignatureWarning(const StringList& verificationLines);
+
+  // An attempt to open a nym message failed: the desktop sounds its error
+  // beep before it says why. Default: nothing.
+  virtual void SignalFailedAttempt();
 };
 
 }  // namespace fhr

@@ -261,6 +261,7 @@ NymDecryptOutcome DecryptNymMessage(const DecryptEnvironment& env, const Subject
       return outcome;
     }
     WaitProcessing(500);
+    env.prompts->SignalFailedAttempt();
     Status(env, "");
     WipeText(passphrase);
     if (WrongPassphrase(diagnostics)) {

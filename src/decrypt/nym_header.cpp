@@ -19,16 +19,24 @@ std::optional<std::string> BuildNymHeader(const GpgSetup& setup, TFHRDB& db, con
     return std::nullopt;
   }
   const std::string userId = GetKeyUserId(setup, subject.keyid);
-  const std::string domain = DomainOf(AddressIn(userId));
-  const std::string type = db.NymserverType(domain);
+  const std::string type = db.NymserverType(DomainOf(AddressIn(userId)));
   if (type == "error") {
-    MsgDialog("PROBLEM! I don't have a nymserver type for: " + domain +
-                  "   \nThat won't work. Are you sure it's a nymserver? Maybe you need    \nto added it to the list "
-                  "of nymservers.   \n\nI can't prepare the message. Copy failed!.",
-              MsgKind::Error, kMbOk);
+    MsgDialog(NoNymserverTypeText(DomainOf(AddressIn(userId))), MsgKind::Error, kMbOk);
     return std::nullopt;
   }
   return "Nym: " + userId.substr(0, userId.find(':')) + "; keyid=" + subject.keyid + "; type=" + type + ";";
+}
+
+std::optional<std::string> DomainWithoutNymserverType(const GpgSetup& setup, TFHRDB& db, const std::string& keyid) {
+  const std::string domain = DomainOf(AddressIn(GetKeyUserId(setup, keyid)));
+  if (db.NymserverType(domain) != "error") return std::nullopt;
+  return domain;
+}
+
+std::string NoNymserverTypeText(const std::string& domain) {
+  return "PROBLEM! I don't have a nymserver type for: " + domain +
+         "   \nThat won't work. Are you sure it's a nymserver? Maybe you need    \nto added it to the list of "
+         "nymservers.   \n\nI can't prepare the message. Copy failed!.";
 }
 
 }  // namespace fhr

@@ -18,4 +18,12 @@ namespace fhr {
 // I don't have a nymserver type for: ...").
 std::optional<std::string> BuildNymHeader(const GpgSetup& setup, TFHRDB& db, const std::string& key);
 
+// The nymserver domain of the nym whose key is `keyid` (the domain of the
+// address in its user ID), when the nymserver list has no type for it;
+// nullopt when it has one.
+std::optional<std::string> DomainWithoutNymserverType(const GpgSetup& setup, TFHRDB& db, const std::string& keyid);
+
+// The error box's text for a nym whose domain has no nymserver type.
+std::string NoNymserverTypeText(const std::string& domain);
+
 }  // namespace fhr

@@ -5,6 +5,7 @@
 #include "core/msgdialog.h"
 #include "core/pacing.h"
 #include "decrypt/gpg_verdicts.h"
+#include "decrypt/nym_header.h"
 #include "gnupg/pgp_markers.h"
 #include "subjects/subject_line.h"
 
@@ -62,6 +63,12 @@ StoredDecryptOutcome DecryptStoredMessage(const DecryptEnvironment& env, TFHRDB&
   const SubjectLine subject = ParseSubjectLine(record.CommaText());
   if (record.empty() || subject.keyid.empty()) {
     outcome.status = StoredDecryptStatus::kNoNymKey;
+    return outcome;
+  }
+  // A nym whose nymserver is not in the list could not be answered either.
+  if (auto domain = DomainWithoutNymserverType(env.setup, db, subject.keyid)) {
+    outcome.status = StoredDecryptStatus::kNoNymserverType;
+    outcome.nymserverDomain = *domain;
     return outcome;
   }
   const NymDecryptOutcome nym = DecryptNymMessage(env, subject, lines);

@@ -21,6 +21,7 @@ enum class StoredDecryptStatus {
   kFailed,            // gpg or the user stopped it (the workflow has said why); the lines keep what was opened
   kNothingToDecrypt,  // the text holds no PGP message; the lines are unchanged
   kNoNymKey,          // the subject line is gone or has no key; the lines are unchanged
+  kNoNymserverType,   // the nym's domain has no nymserver type (`nymserverDomain`); the lines are unchanged
 };
 
 struct StoredDecryptOutcome {
@@ -33,6 +34,7 @@ struct StoredDecryptOutcome {
   // The verdict on the lines as they stand afterwards (the one given when
   // nothing was opened).
   MessageVerdict verdict;
+  std::string nymserverDomain;  // with kNoNymserverType
   bool ok() const { return status == StoredDecryptStatus::kDecrypted; }
 };
 

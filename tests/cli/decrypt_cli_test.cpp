@@ -8,6 +8,7 @@
 #include "articles/msgmans.h"
 #include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
+#include "support/nym_store.h"
 #include "support/cli_runner.h"
 #include "support/decrypt_fixtures.h"
 #include "support/temp_dir.h"
@@ -37,6 +38,7 @@ class DecryptCli : public ::testing::Test {
     auto db = OpenMailDatabase(data_.file("fhr.db"));
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->PutSubjectLine("2000", record));
+    ASSERT_TRUE(test::StoreFixtureNymserver(*db));
     ASSERT_TRUE(db->WriteMessage(key_, lines));
     ASSERT_TRUE(db->SaveDatabase());
   }
@@ -117,6 +119,15 @@ TEST_F(DecryptCli, FailuresLeaveTheMessageAndSayWhy) {
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
   }
   EXPECT_EQ(data_.read("fhr.db"), before);
+
+  // A nym whose nymserver is not in the list: no passphrase is asked for.
+  ASSERT_EQ(Cli({"nymserver", "rm", "nym.example"}).status, 0);
+  const std::string unlisted = data_.read("fhr.db");
+  const auto r = Cli({"decrypt", stamp_}, "alice pass\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("PROBLEM! I don't have a nymserver type for: nym.example"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("passphrase"), std::string::npos) << r.err;
+  EXPECT_EQ(data_.read("fhr.db"), unlisted);
 }
 
 // A nym message whose letter is itself a PGP message to the nym (a layer
@@ -140,6 +151,7 @@ class DecryptCliSenderLayer : public ::testing::Test {
     auto db = OpenMailDatabase(data_.file("fhr.db"));
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->PutSubjectLine("2001", record));
+    ASSERT_TRUE(test::StoreFixtureNymserver(*db));
     ASSERT_TRUE(db->WriteMessage(key, lines));
     ASSERT_TRUE(db->SaveDatabase());
   }

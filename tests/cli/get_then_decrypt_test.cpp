@@ -22,6 +22,8 @@ TEST(GetThenDecrypt, AFetchedNymMessageDecryptsWithItsSubjectLine) {
   // An HSUB line for alice whose Encrypt-Key passwords open the two layers.
   auto added = dir.Run({"subject", "add", "--hsub", "--ekey", "--keyid", fx.alice}, "road secret\nkp one,kp two\n");
   ASSERT_EQ(added.status, 0) << added.err;
+  auto server = dir.Run({"nymserver", "add", "nym.example", "--type", "vell"});
+  ASSERT_EQ(server.status, 0) << server.err;
   std::string group;
   ASSERT_TRUE(dir.UseNewsServer(peers.port("NNTP_ANON_PORT"), "road", &group));
 

@@ -83,7 +83,6 @@ TEST_F(HandOffStatusCli, AReplyThatReachedNeitherRouteFails) {
   const std::string stamp = "170305142207123";
   test::PrepareNymStore(fx, data, {{test::NymMessageKey(stamp, "plain"), ""}}, false);
   data.write("gpg.conf", fx.Lines("home/gpg.conf").Text());
-  ASSERT_EQ(test::RunCliIn(data.path(), {"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
   ExpectStatusTold(data, {"reply", stamp, "--handoff"}, "the reply to " + stamp, "A letter in plain text.\n");
 }
 

@@ -57,6 +57,7 @@ class VerdictCli : public ::testing::Test {
     auto db = OpenMailDatabase(data_.file("fhr.db"));
     ASSERT_TRUE(db);
     ASSERT_TRUE(db->PutSubjectLine("2000", record));
+    ASSERT_TRUE(test::StoreFixtureNymserver(*db));
     ASSERT_TRUE(db->SaveDatabase());
   }
 

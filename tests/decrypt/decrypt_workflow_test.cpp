@@ -37,7 +37,7 @@ class ScriptedPrompts : public DecryptPrompts, public DontShowAgainHost {
  public:
   std::deque<std::string> answers;
   std::vector<KeyPassphraseRequest> prompts;
-  std::vector<std::string> events;  // "ask", "blend", "signature", "notice"
+  std::vector<std::string> events;  // "ask", "blend", "signature", "notice", "beep"
   std::vector<std::pair<std::string, std::string>> blending;
   std::vector<StringList> signatureWarnings;
   DontShowAgainReply noticeReply{kMrOk, false};
@@ -58,6 +58,7 @@ class ScriptedPrompts : public DecryptPrompts, public DontShowAgainHost {
     events.push_back("signature");
     signatureWarnings.push_back(lines);
   }
+  void SignalFailedAttempt() override { events.push_back("beep"); }
   DontShowAgainReply Show(const DontShowAgainNotice& notice, Settings&) override {
     events.push_back("notice " + notice.key);
     return noticeReply;
@@ -268,7 +269,10 @@ TEST_F(DecryptWorkflow, ThrowKeyidsNamesTheKeyThatOpenedTheMessage) {
     if (c.blending) {
       EXPECT_TRUE(prompts_.blending[0].first.starts_with(c.nym + " ")) << prompts_.blending[0].first;
       EXPECT_TRUE(prompts_.blending[0].second.starts_with(c.opener + " ")) << prompts_.blending[0].second;
-      EXPECT_EQ(prompts_.events, std::vector<std::string>({"ask", "blend"}));
+      // The passphrase an earlier row left in the cache may fail first.
+      std::vector<std::string> events = prompts_.events;
+      std::erase(events, "beep");
+      EXPECT_EQ(events, std::vector<std::string>({"ask", "blend"}));
     }
   }
 }
@@ -374,6 +378,8 @@ TEST_F(DecryptWorkflow, CachedPassphrasesAreUsedAndReplacedWhenTheyFail) {
     EXPECT_EQ(prompts_.prompts.size(), s.prompts);
     ASSERT_EQ(dialogs.boxes().size(), s.badBoxes);
     for (const std::string& text : dialogs.texts()) EXPECT_EQ(text, "   Bad passphrase!");
+    // Each failed attempt beeps before its box.
+    EXPECT_EQ(std::count(prompts_.events.begin(), prompts_.events.end(), "beep"), static_cast<long>(s.badBoxes));
     if (s.keptAfter.empty()) {
       EXPECT_TRUE(cache_.entries.empty());
     } else {

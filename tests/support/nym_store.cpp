@@ -1,6 +1,7 @@
 #include "support/nym_store.h"
 
 #include "articles/list_key.h"
+#include "nymconfig/nymserver_list.h"
 #include "storage/fhrdb.h"
 #include "support/data_dir_paths.h"
 #include "subjects/subject_line.h"
@@ -11,6 +12,12 @@ std::string NymMessageKey(const std::string& stamp, const std::string& subject) 
   const std::string sep(1, kKeySeparator);
   return stamp + '\x80' + '\x80' + sep + subject + sep + "1500" + sep + "nobody@nym.example" + sep + "5" + sep +
          "alice line" + sep + "2000" + sep + "alice" + sep + EncodeVerdict(MessageVerdict{});
+}
+
+bool StoreFixtureNymserver(TFHRDB& db) {
+  StringList servers;
+  servers.Add(NymserverLine(MakeNymserverRecord("nym.example", "vell")));
+  return db.WriteNymservers(servers);
 }
 
 ResolvedPaths PrepareNymStore(const DecryptFixtures& fx, const TempDir& dir,
@@ -38,6 +45,7 @@ ResolvedPaths PrepareNymStore(const DecryptFixtures& fx, const TempDir& dir,
   line.ekey = ekey;
   if (ekey) line.kphrase = "kp one";
   db->WriteSubjects({SubjectLineText(line)});
+  StoreFixtureNymserver(*db);
   db->SaveDatabase();
   return paths;
 }

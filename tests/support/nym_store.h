@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/paths.h"
+#include "storage/fhrdb.h"
 #include "support/decrypt_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -19,6 +20,10 @@ struct StoredNymMessage {
   std::string key;
   std::string fixture;  // a file of the fixtures, or "" for a plain text letter
 };
+
+// Lists the nyms' domain, nym.example, as a vell nymserver, as the list of
+// someone who reads that nymserver's mail has it.
+bool StoreFixtureNymserver(TFHRDB& db);
 
 // Paths of a data directory in `dir` (gpg's home is the fixtures') whose
 // database holds `messages` (each with its "Subject-No: 2000" header) and

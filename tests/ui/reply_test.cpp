@@ -10,6 +10,7 @@
 #include "gnupg/pgp_markers.h"
 #include "nymconfig/nymserver_list.h"
 #include "subjects/subject_line.h"
+#include "support/nym_store.h"
 #include "support/decrypt_fixtures.h"
 #include "support/recording_clipboard.h"
 #include "support/scripted_msgdialog.h"
@@ -39,9 +40,7 @@ class Reply : public ::testing::Test {
     ASSERT_TRUE(db_);
     StoreSubjectLine("2000", fx_.alice, "kp one,kp two");
     StoreSubjectLine("2001", "", "");
-    StringList servers;
-    servers.Add(NymserverLine(MakeNymserverRecord("nym.example", "vell")));
-    ASSERT_TRUE(db_->WriteNymservers(servers));
+    ASSERT_TRUE(test::StoreFixtureNymserver(*db_));
     handOff_.appDir = app_.path() + "/";
     handOff_.showStatus = [this](const std::string& text) { statuses_.push_back(text); };
     handOff_.clipboard = &clipboard_;

@@ -1,5 +1,6 @@
 #include "decrypt/widgets/passphrase_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -151,5 +152,7 @@ void QtDecryptPrompts::ShowBlendingWarning(const std::string& addressedTo, const
 void QtDecryptPrompts::ShowSignatureWarning(const StringList& verificationLines) {
   TSigFailedDlg(verificationLines, fonts_.dialog, fonts_.editor, owner_).exec();
 }
+
+void QtDecryptPrompts::SignalFailedAttempt() { QApplication::beep(); }
 
 }  // namespace fhr

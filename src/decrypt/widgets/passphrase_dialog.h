@@ -57,6 +57,7 @@ class QtDecryptPrompts : public DecryptPrompts {
   void ShowStatus(const std::string& status) override;
   void ShowBlendingWarning(const std::string& addressedTo, const std::string& encryptedTo) override;
   void ShowSignatureWarning(const StringList& verificationLines) override;
+  void SignalFailedAttempt() override;
 
  private:
   QWidget* owner_;

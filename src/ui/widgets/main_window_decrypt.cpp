@@ -10,6 +10,7 @@
 
 #include "articles/list_key.h"
 #include "core/msgdialog.h"
+#include "decrypt/nym_header.h"
 #include "gnupg/pgp_markers.h"
 #include "ui/header_filter.h"
 #include "ui/widgets/main_window.h"
@@ -62,6 +63,9 @@ void TFHRMainWin::DecryptCommand() {
       return;
     case StoredDecryptStatus::kNoNymKey:
       MsgDialog(std::string(kNoNymKeyText), MsgKind::Information, kMbOk);
+      return;
+    case StoredDecryptStatus::kNoNymserverType:
+      MsgDialog(NoNymserverTypeText(outcome.nymserverDomain), MsgKind::Error, kMbOk);
       return;
     case StoredDecryptStatus::kFailed:
     case StoredDecryptStatus::kDecrypted:

@@ -23,6 +23,7 @@
 #include "articles/list_key.h"
 #include "articles/msgmans.h"
 #include "core/msgdialog.h"
+#include "decrypt/nym_header.h"
 #include "core/pacing.h"
 #include "core/settings.h"
 #include "core/widgets/display_text.h"
@@ -276,6 +277,9 @@ void TMsgWin::DecryptCommand() {
       break;
     case StoredDecryptStatus::kNoNymKey:
       MsgDialog(std::string(kNoNymKeyText), MsgKind::Information, kMbOk);
+      break;
+    case StoredDecryptStatus::kNoNymserverType:
+      MsgDialog(NoNymserverTypeText(outcome.nymserverDomain), MsgKind::Error, kMbOk);
       break;
     case StoredDecryptStatus::kFailed:
     case StoredDecryptStatus::kDecrypted:

@@ -98,6 +98,46 @@ class DecryptCommandTest : public QObject {
     QCOMPARE(keys.size(), 1u);
   }
 
+  // A nym whose domain is not in the nymserver list could not be answered:
+  // Decrypt says so, as Reply does, before it asks for a passphrase.
+  void aNymWithoutANymserverTypeIsNotDecrypted() {
+    const test::DecryptFixtures& fx = test::SharedDecryptFixtures();
+    QVERIFY2(fx.ok, fx.log.c_str());
+    test::TempDir dir;
+    const ResolvedPaths paths = PrepareStore(fx, dir);
+    {
+      auto db = OpenMailDatabase(paths.DbFileName());
+      QVERIFY(db && db->WriteNymservers(StringList()) && db->SaveDatabase());
+    }
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    QVERIFY(!window.StartAborted());
+    window.show();
+    auto* list = window.findChild<QTableView*>("ListView");
+    auto* decrypt = window.findChild<QToolButton*>("DecryptBtn");
+    auto* message = window.findChild<QPlainTextEdit*>("Message");
+    list->selectRow(0);
+    QTRY_VERIFY(decrypt->isEnabled());
+    const QString before = message->toPlainText();
+    // Any dialog (the passphrase's) is refused and remembered.
+    bool asked = false;
+    QTimer refuse;
+    connect(&refuse, &QTimer::timeout, [&asked] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        asked = true;
+        dialog->reject();
+      }
+    });
+    refuse.start(5);
+    decrypt->click();
+    QVERIFY(!asked);
+    QCOMPARE(boxes.boxes().size(), 1u);
+    QCOMPARE(boxes.boxes()[0].kind, MsgKind::Error);
+    QVERIFY(boxes.texts()[0].starts_with("PROBLEM! I don't have a nymserver type for: nym.example   \n"));
+    QCOMPARE(message->toPlainText(), before);
+    QVERIFY(decrypt->isEnabled());
+  }
+
   // The letter inside the nym layer is itself a PGP message to the nym: it
   // is announced and opened with the passphrase just kept, and the row
   // shows the letter's subject and sender.
