@@ -29,6 +29,7 @@
 #include "gnupg/widgets/gpg_error_dialog.h"
 #include "storage/widgets/secmode_dlg.h"
 #include "ui/start_options.h"
+#include "ui/widgets/desktop_application.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/session_end.h"
 #include "ui/widgets/welcome_dlg.h"
@@ -52,9 +53,7 @@ std::optional<std::string> Env(const std::string& name) {
 
 int main(int argc, char** argv) {
   fhr::DisableCoreDumps();
-  QApplication app(argc, argv);
-  // Ties the windows to the installed desktop entry (its name and icon).
-  QGuiApplication::setDesktopFileName("org.fernhill.fhr");
+  fhr::DesktopApplication app(argc, argv);
   // The engine's questions, pauses and folder requests go through the desktop.
   fhr::QtMsgDialogHost msgDialogs;
   fhr::ScopedMsgDialogHost msgDialogHost(&msgDialogs);
@@ -147,13 +146,24 @@ int main(int argc, char** argv) {
     fhr::ShowGpgErrorDialog(errors, status, fhr::Settings(ini));
   });
 
-  auto started = std::make_unique<fhr::TFHRMainWin>(paths, fhr::ShowWelcome);
-  if (started->StartAborted()) return 1;
-  window = std::move(started);
-  fhr::CloseOnSessionEnd(app, *window);
-  window->ShowAtStart(fhr::StartMinimizedRequested(std::vector<std::string>(argv + 1, argv + argc)));
-  if (showRequested) window->RestoreFromRequest();
-  qCInfo(lcInstance) << "the window is up; visible:" << window->isVisible() << "minimized:" << window->isMinimized()
-                     << "in tray:" << window->InTray();
+  // An error that escapes the window's start-up is shown, and ends the
+  // program; one that escapes an event handler ends the event loop the same
+  // way (DesktopApplication::notify).
+  try {
+    auto started = std::make_unique<fhr::TFHRMainWin>(paths, fhr::ShowWelcome);
+    if (started->StartAborted()) return 1;
+    window = std::move(started);
+    fhr::CloseOnSessionEnd(app, *window);
+    window->ShowAtStart(fhr::StartMinimizedRequested(std::vector<std::string>(argv + 1, argv + argc)));
+    if (showRequested) window->RestoreFromRequest();
+    qCInfo(lcInstance) << "the window is up; visible:" << window->isVisible() << "minimized:" << window->isMinimized()
+                       << "in tray:" << window->InTray();
+  } catch (const std::exception& error) {
+    fhr::ShowEscapedError(&error);
+    return 1;
+  } catch (...) {
+    fhr::ShowEscapedError(nullptr);
+    return 1;
+  }
   return app.exec();
 }
