@@ -14,6 +14,9 @@ FHR_TEST_PACKAGES=(xvfb xauth fonts-dejavu-core clang-14 libfuzzer-14-dev libcla
 # The loopback peers of the news tests: a news server, SOCKS servers (dante,
 # microsocks, ssh -D into a private sshd), an offline Tor, certificates.
 FHR_TEST_PACKAGES+=(inn2 dante-server microsocks tor openssh-server openssh-client openssl)
+# A window manager, a tray host and the tools that drive and picture them,
+# for the test of the window in a real notification area.
+FHR_TEST_PACKAGES+=(openbox trayer xdotool x11-utils imagemagick)
 # The validators of the installed desktop entry, metainfo and manual pages.
 FHR_TEST_PACKAGES+=(desktop-file-utils appstream man-db)
 # To build the Debian package, check it, and start the installed program.
