@@ -392,7 +392,9 @@ class MessageWindowTest : public QObject {
     QCOMPARE(reply->text(), QString(" Reply "));
     QVERIFY(reply->isEnabled());
     QCOMPARE(window->windowTitle(), caption);
-    QVERIFY(w.boxes.texts().empty());
+    // Only the notice that the reply is on the clipboard.
+    QCOMPARE(w.boxes.texts().size(), std::size_t{1});
+    QVERIFY2(w.boxes.texts()[0].starts_with("The message is on the clipboard."), w.boxes.texts()[0].c_str());
   }
 
   // Decrypt with no row selected works on the message the Message pane
