@@ -417,7 +417,7 @@ void TFHRMainWin::ApplyFonts() {
                      static_cast<QWidget*>(proxyBox_)}) {
     ApplyFontString(w, windowFont);
   }
-  ApplyFontString(message_, settings_->Text("editorfont"));
+  ApplyFontString(message_, settings_->Text("editorfont"), FontUse::kFixedWidth);
   status_->setFont(message_->font());
   log_->setFont(message_->font());
   status_->setPalette(message_->palette());

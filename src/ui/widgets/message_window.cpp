@@ -57,7 +57,7 @@ TMsgWin::TMsgWin(TFHRMainWin& main, const std::string& key, std::shared_ptr<Stri
   LoadPlacement(this, settings, "msgwin");
   openedSize_ = size();
   ApplyFontString(this, settings.Text("dialogfont"));
-  ApplyFontString(viewer_, settings.Text("editorfont"));
+  ApplyFontString(viewer_, settings.Text("editorfont"), FontUse::kFixedWidth);
   fewerHeaders_->blockSignals(true);
   fewerHeaders_->setChecked(settings.Flag("fewerheaders"));
   fewerHeaders_->blockSignals(false);

@@ -128,11 +128,12 @@ QWidget* TOptionsDlg::BuildGeneralPage() {
 }
 
 QLabel* TOptionsDlg::AddFontRow(QGridLayout* grid, int row, const char* labelName, const char* caption,
-                                const char* fontName, const char* buttonName, const std::string& fontString) {
+                                const char* fontName, const char* buttonName, const std::string& fontString,
+                                FontUse use) {
   auto* font = Label(fontName, "");
   font->setFrameShape(QFrame::StyledPanel);
   font->setMinimumWidth(260);
-  ApplyFontString(font, fontString);
+  ApplyFontString(font, fontString, use);
   font->setText(FontCaption(font->font()));
   auto* button = new QPushButton("...");
   button->setObjectName(buttonName);
@@ -149,9 +150,12 @@ QLabel* TOptionsDlg::AddFontRow(QGridLayout* grid, int row, const char* labelNam
 QWidget* TOptionsDlg::BuildFontsPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout;
-  dlgFont_ = AddFontRow(grid, 0, "Label9", "&Dialog Font", "DlgFont", "DialogFontBtn", read_.dialogfont);
-  winFont_ = AddFontRow(grid, 1, "Label10", "&Window Font", "WinFont", "WindowFontBtn", read_.windowfont);
-  ediFont_ = AddFontRow(grid, 2, "Label11", "&Message Font", "EdiFont", "EditorFontBtn", read_.editorfont);
+  dlgFont_ = AddFontRow(grid, 0, "Label9", "&Dialog Font", "DlgFont", "DialogFontBtn", read_.dialogfont,
+                        FontUse::kGeneral);
+  winFont_ = AddFontRow(grid, 1, "Label10", "&Window Font", "WinFont", "WindowFontBtn", read_.windowfont,
+                        FontUse::kGeneral);
+  ediFont_ = AddFontRow(grid, 2, "Label11", "&Message Font", "EdiFont", "EditorFontBtn", read_.editorfont,
+                        FontUse::kFixedWidth);
   grid->setColumnStretch(1, 1);
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(grid);
