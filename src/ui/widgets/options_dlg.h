@@ -45,6 +45,8 @@ class TOptionsDlg : public PlacedDialog {
   QLabel* AddFontRow(QGridLayout* grid, int row, const char* labelName, const char* caption,
                      const char* fontName, const char* buttonName, const std::string& fontString, FontUse use);
   void ChooseFont(QLabel* label);
+  // Enter presses `ok`, whichever control has the focus.
+  void MakeEnterPress(QPushButton* ok);
   void OnCheckMailToggled();
   // The time-out field was left: takes its number, or resets it to the
   // nearest limit with a notice. False when it had to be reset.
