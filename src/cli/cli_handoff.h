@@ -14,6 +14,8 @@ class StdoutClipboard : public ClipboardHost {
  public:
   explicit StdoutClipboard(std::ostream& out) : out_(out) {}
   void PutText(const std::string& text, ClipboardUse use) override;
+  // The text is printed in front of the user: nothing to tell.
+  std::string HandOffNotice() const override { return {}; }
 
  private:
   std::ostream& out_;

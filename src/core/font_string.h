@@ -6,6 +6,10 @@
 
 namespace fhr {
 
+// What a font shows: message text ("editorfont") lines up only in a
+// fixed-width face, so a missing face there is replaced by a fixed-width one.
+enum class FontUse { kGeneral, kFixedWidth };
+
 // A font as the settings describe it. `color` is a colour value 0x00BBGGRR
 // (so 255 is red, 0 black) in a signed 32-bit integer.
 struct FontSpec {

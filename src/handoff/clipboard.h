@@ -14,6 +14,14 @@ class ClipboardHost {
  public:
   virtual ~ClipboardHost() = default;
   virtual void PutText(const std::string& text, ClipboardUse use) = 0;
+  // What the user is told once a hand-off's text has been put here: where it
+  // went and when it goes again. "" when the text is already in front of the
+  // user (printed on a terminal), so nothing needs saying.
+  virtual std::string HandOffNotice() const = 0;
 };
+
+// The notice for a hand-off's text on a clipboard that is cleared after
+// `clearSeconds` seconds (0: never cleared).
+std::string ClipboardHandOffNotice(int clearSeconds);
 
 }  // namespace fhr

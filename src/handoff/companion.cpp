@@ -32,14 +32,19 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// True when there was a clipboard to put the text on.
+// True when there was a clipboard to put the text on. The user is told
+// where the text went, since the window that asked closes without a word.
 bool PutOnClipboard(const HandOffSetup& setup, const StringList& lines) {
   Status(setup, kStatusClipboard);
   std::string text = ClipboardText(lines);
   if (setup.clipboard != nullptr) setup.clipboard->PutText(text, ClipboardUse::kHandOff);
   WipeText(text);
   WaitProcessing(500);
-  return setup.clipboard != nullptr;
+  if (setup.clipboard == nullptr) return false;
+  if (const std::string notice = setup.clipboard->HandOffNotice(); !notice.empty()) {
+    MsgDialog(notice, MsgKind::Information, kMbOk);
+  }
+  return true;
 }
 
 // Starts the companion and looks for its socket as the timeouts say.

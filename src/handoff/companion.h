@@ -75,8 +75,9 @@ bool PipeToCompanion(const HandOffSetup& setup, const StringList& lines, HandOff
 
 // The text ends up with the companion, or on the clipboard (straight away
 // when the companion is not installed, else when the pipe failed and the
-// user agrees), or nowhere when the user declines. Status texts:
-// "...processing message...", "...copying message to clipboard...", " ".
+// user agrees), or nowhere when the user declines. Text put on a clipboard
+// is followed by the clipboard's HandOffNotice in an Information box. Status
+// texts: "...processing message...", "...copying message to clipboard...", " ".
 // True when the text reached the companion or a clipboard; false when it
 // reached neither (declined, or no clipboard in the setup), so a caller can
 // report the failure.

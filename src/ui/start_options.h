@@ -1,5 +1,6 @@
 #pragma once
 // What the desktop program's command line asks of its start.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@ namespace fhr {
 // ("-minimized", "-MINIMIZED"): the window starts in the tray, or minimised
 // where there is none. Every other argument is ignored.
 bool StartMinimizedRequested(const std::vector<std::string>& args);
+
+// The text to print for "-h"/"--help" or "-V"/"--version" (the first of them
+// among the arguments), answered before any window system is touched, so it
+// works without a display; nullopt when the window is to start.
+std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& args);
 
 // Shown when a minimised start is asked for with mail checking off: a
 // window hidden then would never do anything, so it opens normally.

@@ -101,11 +101,41 @@ TEST(HandOffBytes, EveryLineEndsInCrLfAndTheTextInOneZeroByte) {
   EXPECT_EQ(HandOffData(Lines({"a", "b"})).size(), 7u);
 }
 
-TEST_F(HandOff, WithoutTheCompanionTheTextGoesToTheClipboardWithoutABox) {
-  EXPECT_TRUE(HandOffMessage(setup_, Lines({"a", "b"}), HandOffKind::kReply));
-  EXPECT_EQ(clipboard_.text, "a\r\nb\r\n");
-  EXPECT_EQ(statuses_, (std::vector<std::string>{"...copying message to clipboard...", " "}));
-  EXPECT_TRUE(dialogs_.boxes().empty());
+// The window that asked closes once the text is handed off, so the user is
+// told where it went: the clipboard's own notice, or nothing from a clipboard
+// that has nothing to say (standard output).
+TEST_F(HandOff, WithoutTheCompanionTheTextGoesToTheClipboardAndTheUserIsTold) {
+  const struct {
+    std::string notice;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"On the clipboard for 9 seconds.", {"On the clipboard for 9 seconds."}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    test::ScriptedMsgDialog dialogs;
+    clipboard_.notice = c.notice;
+    statuses_.clear();
+    EXPECT_TRUE(HandOffMessage(setup_, Lines({"a", "b"}), HandOffKind::kReply));
+    EXPECT_EQ(clipboard_.text, "a\r\nb\r\n");
+    EXPECT_EQ(statuses_, (std::vector<std::string>{"...copying message to clipboard...", " "}));
+    EXPECT_EQ(dialogs.texts(), c.boxes) << c.notice;
+    for (const MsgBox& box : dialogs.boxes()) EXPECT_EQ(box.kind, MsgKind::Information);
+  }
+}
+
+TEST(HandOffNotice, SaysWhereTheTextIsAndWhenItIsCleared) {
+  const struct {
+    int seconds;
+    std::string notice;
+  } cases[] = {
+      {120, "The message is on the clipboard. Paste it into your mail program; the clipboard will be cleared in "
+            "120 seconds."},
+      {1, "The message is on the clipboard. Paste it into your mail program; the clipboard will be cleared in "
+          "1 second."},
+      {0, "The message is on the clipboard. Paste it into your mail program."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClipboardHandOffNotice(c.seconds), c.notice) << c.seconds;
 }
 
 TEST_F(HandOff, ARunningCompanionGetsTheKindAndTheExactBytesOnAFreshChannel) {
@@ -204,8 +234,11 @@ TEST_F(HandOff, YesToTheClipboardQuestionPutsTheTextThere) {
   test::InstallDeadCompanion(app_.path());
   dialogs_.Answer(kMrOk);
   dialogs_.Answer(kMrYes);
+  clipboard_.notice = "On the clipboard.";
   HandOffMessage(setup_, Lines({"a", "b"}), HandOffKind::kReply);
   EXPECT_EQ(clipboard_.text, "a\r\nb\r\n");
+  ASSERT_EQ(dialogs_.texts().size(), 3u);
+  EXPECT_EQ(dialogs_.texts()[2], "On the clipboard.");
   EXPECT_EQ(statuses_, (std::vector<std::string>{"...processing message...", " ",
                                                  "...copying message to clipboard...", " "}));
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QPalette>
 #include <QSplitter>
@@ -58,12 +59,24 @@ void SetListHeight(QWidget* list, int height) {
   splitter->setSizes(sizes);
 }
 
+// The face when it is installed, else the desktop's font for that use.
+void SetFaceOrDesktops(QFont& font, const QString& face, FontUse use) {
+  if (QFontDatabase::hasFamily(face)) {
+    font.setFamily(face);
+    return;
+  }
+  const QFont desktop = QFontDatabase::systemFont(use == FontUse::kFixedWidth ? QFontDatabase::FixedFont
+                                                                             : QFontDatabase::GeneralFont);
+  font.setFamilies(desktop.families());
+  font.setStyleHint(desktop.styleHint());
+}
+
 }  // namespace
 
-void ApplyFontString(QWidget* widget, const std::string& font_string) {
+void ApplyFontString(QWidget* widget, const std::string& font_string, FontUse use) {
   const FontSpec parsed = ParseFontString(font_string);
   QFont font = widget->font();
-  font.setFamily(QString::fromStdString(parsed.face));
+  SetFaceOrDesktops(font, QString::fromStdString(parsed.face), use);
   font.setPointSize(parsed.size);
   font.setItalic(parsed.italic);
   font.setBold(parsed.bold);

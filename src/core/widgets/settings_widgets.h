@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/font_string.h"
+
 class QHeaderView;
 class QWidget;
 
@@ -15,8 +17,12 @@ class Settings;
 // and its colour as the palette's WindowText and Text of the active and
 // inactive groups (the disabled group keeps its dimmed colours). A colour with bits
 // above 0x00FFFFFF set is a reference to a theme colour, not a colour, and
-// leaves the palette alone.
-void ApplyFontString(QWidget* widget, const std::string& font_string);
+// leaves the palette alone. A face that is not installed (the defaults
+// "Tahoma" and "Courier New" on most Linux desktops) gives way to the
+// desktop's general font, or for `FontUse::kFixedWidth` its fixed-width
+// font, rather than to whatever face the font matcher would pick; the
+// string itself is not changed.
+void ApplyFontString(QWidget* widget, const std::string& font_string, FontUse use = FontUse::kGeneral);
 
 // The font string of `widget`'s font and text colour.
 std::string FontString(const QWidget* widget);

@@ -112,7 +112,7 @@ TSigFailedDlg::TSigFailedDlg(const StringList& verificationLines, const std::str
   sigViewer_->setObjectName("SigViewer");
   sigViewer_->setReadOnly(true);
   sigViewer_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  ApplyFontString(sigViewer_, editorFont);
+  ApplyFontString(sigViewer_, editorFont, FontUse::kFixedWidth);
   sigViewer_->setPlainText(DisplayLines(verificationLines));
   sigViewer_->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(sigViewer_, 1);

@@ -47,8 +47,8 @@ void FitToLines(QPlainTextEdit* box) {
                       (box->minimumWidth() == kWidestBox ? scrollBar : 0));
 }
 
-void ApplyFont(QWidget* widget, const std::string& font) {
-  if (!font.empty()) ApplyFontString(widget, font);
+void ApplyFont(QWidget* widget, const std::string& font, FontUse use = FontUse::kGeneral) {
+  if (!font.empty()) ApplyFontString(widget, font, use);
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ PassphraseDialog::PassphraseDialog(const KeyPassphraseRequest& prompt, QWidget* 
   phrase_ = new QLineEdit(this);
   phrase_->setObjectName("Phrase");
   phrase_->setEchoMode(QLineEdit::Password);
-  ApplyFont(phrase_, fonts.editor);
+  ApplyFont(phrase_, fonts.editor, FontUse::kFixedWidth);
   auto* phraseLabel = new QLabel(Text(kPassphraseLabel), this);
   phraseLabel->setBuddy(phrase_);
   hideBox_ = new QCheckBox(Text(kHideTypingLabel), this);

@@ -64,7 +64,7 @@ TGPGerrDlg::TGPGerrDlg(const StringList& errorLines, const StringList& statusLin
   errorBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
   errorBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   errorBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  ApplyFontString(errorBox_, settings.Text("editorfont"));
+  ApplyFontString(errorBox_, settings.Text("editorfont"), FontUse::kFixedWidth);
   // The box takes its parent's colour: a report, not a field to type in.
   QPalette palette = errorBox_->palette();
   palette.setColor(QPalette::Base, this->palette().color(QPalette::Window));

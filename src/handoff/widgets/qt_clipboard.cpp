@@ -21,11 +21,15 @@ void QtClipboardHost::PutText(const std::string& text, ClipboardUse use) {
   handedOff_.fill(QChar(' '));
   handedOff_.clear();
   clearTimer_.stop();
+  clearSeconds_ = 0;
   const int seconds = settings_.Int("clipclearsecs");
   if (use != ClipboardUse::kHandOff || seconds <= 0) return;
   handedOff_ = shown;
+  clearSeconds_ = seconds;
   clearTimer_.start(seconds * 1000);
 }
+
+std::string QtClipboardHost::HandOffNotice() const { return ClipboardHandOffNotice(clearSeconds_); }
 
 void QtClipboardHost::ClearIfStillOurs() {
   QClipboard* clipboard = QGuiApplication::clipboard();

@@ -20,6 +20,8 @@ class QtClipboardHost : public QObject, public ClipboardHost {
   ~QtClipboardHost() override;
 
   void PutText(const std::string& text, ClipboardUse use) override;
+  // Names the seconds the last hand-off's text stays, as its timer runs.
+  std::string HandOffNotice() const override;
 
  private:
   void ClearIfStillOurs();
@@ -27,6 +29,7 @@ class QtClipboardHost : public QObject, public ClipboardHost {
   Settings& settings_;
   QTimer clearTimer_;
   QString handedOff_;
+  int clearSeconds_ = 0;  // of the last hand-off; 0 when it stays
 };
 
 }  // namespace fhr

@@ -34,7 +34,7 @@ W* Named(const char* name, Args&&... args) {
 // disabled, so a switched-off password shows nothing legible.
 QLineEdit* PasswordField(const char* name, const Settings& settings) {
   auto* field = Named<QLineEdit>(name);
-  ApplyFontString(field, settings.Text("editorfont"));
+  ApplyFontString(field, settings.Text("editorfont"), FontUse::kFixedWidth);
   field->setEchoMode(QLineEdit::Password);
   QPalette palette = field->palette();
   palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Disabled, QPalette::Base));

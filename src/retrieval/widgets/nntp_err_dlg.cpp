@@ -24,7 +24,7 @@ TNntpErrDlg::TNntpErrDlg(const StringList& lines, Settings& settings, QWidget* p
   text->setObjectName("ErrorMsg");
   text->setReadOnly(true);
   text->setLineWrapMode(QPlainTextEdit::NoWrap);
-  ApplyFontString(text, settings.Text("editorfont"));
+  ApplyFontString(text, settings.Text("editorfont"), FontUse::kFixedWidth);
   text->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* menu = new QMenu(this);
   QAction* copy = menu->addAction("&Copy");

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ std::optional<std::string> Env(const std::string& name) {
 
 int main(int argc, char** argv) {
   fhr::DisableCoreDumps();
+  // Answered before Qt looks for a display, so they work on any terminal.
+  if (auto answer = fhr::CommandLineAnswer(std::vector<std::string>(argv + 1, argv + argc))) {
+    fputs(answer->c_str(), stdout);
+    return 0;
+  }
   fhr::DesktopApplication app(argc, argv);
   // The engine's questions, pauses and folder requests go through the desktop.
   fhr::QtMsgDialogHost msgDialogs;

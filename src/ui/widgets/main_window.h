@@ -128,6 +128,8 @@ class TFHRMainWin : public QMainWindow {
   void EnableMailControls(bool on);
   // Fills the Log pane from the store's news-server log and shows it.
   void ShowNntpLog();
+  // Fills the Log pane with the stored log, shows it and scrolls to its end.
+  void ReloadLogPane();
   // The fewer-headers switch: refreshes the shown message and stores the state.
   void SetFewerHeaders(bool on);
 

@@ -100,6 +100,8 @@ void TFHRMainWin::BuildToolBar() {
   SetHint(decryptBtn_, " Decrypt | Decrypt selected messages ");
   deleteBtn_ = IconButton("DeleteBtn", DeleteIcon());
   SetHint(deleteBtn_, " Delete | Delete selected messages");
+  // The Delete key is this button's: it asks and deletes when the button can.
+  deleteBtn_->setShortcut(QKeySequence(Qt::Key_Delete));
   subjects_ = new QCheckBox("&Check");
   subjects_->setObjectName("Subjects");
   SetHint(subjects_, " Check mail | Tick this box to just check for new messages but don't retrieve");
@@ -417,7 +419,7 @@ void TFHRMainWin::ApplyFonts() {
                      static_cast<QWidget*>(proxyBox_)}) {
     ApplyFontString(w, windowFont);
   }
-  ApplyFontString(message_, settings_->Text("editorfont"));
+  ApplyFontString(message_, settings_->Text("editorfont"), FontUse::kFixedWidth);
   status_->setFont(message_->font());
   log_->setFont(message_->font());
   status_->setPalette(message_->palette());

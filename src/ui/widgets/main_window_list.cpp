@@ -158,6 +158,10 @@ void TFHRMainWin::ShowNntpLog() {
   } else {
     tabControl_->addTab("Log");
   }
+  ReloadLogPane();
+}
+
+void TFHRMainWin::ReloadLogPane() {
   StringList lines;
   if (db_) db_->ReadLog(lines);
   log_->setPlainText(DisplayLines(lines));

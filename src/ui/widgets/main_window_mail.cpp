@@ -247,7 +247,11 @@ void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
                  },
                  // Applied to the account by the results; the next pass reads it from there.
                  [&](const worker::CertificatePinned&) {},
-                 [&](const worker::WorkerEnded&) { ReleasePass(pass); },
+                 [&](const worker::WorkerEnded&) {
+                   ReleasePass(pass);
+                   // The pass's lines have joined the stored log: a Log pane in view shows them.
+                   if (PaneShown(PaneName::kLog)) ReloadLogPane();
+                 },
              },
              message);
 }

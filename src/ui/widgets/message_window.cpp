@@ -58,7 +58,7 @@ TMsgWin::TMsgWin(TFHRMainWin& main, const std::string& key, std::shared_ptr<Stri
   LoadPlacement(this, settings, "msgwin");
   openedSize_ = size();
   ApplyFontString(this, settings.Text("dialogfont"));
-  ApplyFontString(viewer_, settings.Text("editorfont"));
+  ApplyFontString(viewer_, settings.Text("editorfont"), FontUse::kFixedWidth);
   fewerHeaders_->blockSignals(true);
   fewerHeaders_->setChecked(settings.Flag("fewerheaders"));
   fewerHeaders_->blockSignals(false);
@@ -114,6 +114,8 @@ void TMsgWin::BuildToolBar() {
   SetHint(decryptBtn_, " Decrypt | Decrypt message");
   deleteBtn_ = IconButton("DeleteBtn", DeleteIcon());
   SetHint(deleteBtn_, " Delete | Delete this message");
+  // The Delete key is this button's: it asks and deletes when the button can.
+  deleteBtn_->setShortcut(QKeySequence(Qt::Key_Delete));
   copyBtn_->setEnabled(false);
   decryptBtn_->setEnabled(false);
   fewerHeaders_ = new QCheckBox("Fewer Headers");
@@ -172,7 +174,9 @@ void TMsgWin::BuildMenus() {
   };
   QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("File1");
-  connect(add(file, "Exit1", "E&xit"), &QAction::triggered, this, &QWidget::close);
+  QAction* exit = add(file, "Exit1", "E&xit");
+  exit->setShortcut(QKeySequence(Qt::Key_Escape));
+  connect(exit, &QAction::triggered, this, &QWidget::close);
 
   QMenu* edit = menuBar()->addMenu("&Edit");
   edit->setObjectName("Edit1");

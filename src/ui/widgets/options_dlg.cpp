@@ -51,6 +51,17 @@ QString FontCaption(const QFont& font) {
 
 }  // namespace
 
+void TOptionsDlg::MakeEnterPress(QPushButton* ok) {
+  // Enter presses OK wherever the focus is: no other button takes the
+  // default while it has the focus (Space still presses it), and OK is made
+  // the default once it sits in the dialog, so the dialog gives the default
+  // back to it when the focus leaves another button.
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    if (button != ok) button->setAutoDefault(false);
+  }
+  ok->setDefault(true);
+}
+
 TOptionsDlg::TOptionsDlg(Settings& settings, TPGPPassphraseCache* cache, QWidget* parent)
     : PlacedDialog(settings, "", false, parent), cache_(cache), read_(ReadOptions(settings)),
       dialogFont_(read_.dialogfont), windowFont_(read_.windowfont), editorFont_(read_.editorfont) {
@@ -67,7 +78,6 @@ TOptionsDlg::TOptionsDlg(Settings& settings, TPGPPassphraseCache* cache, QWidget
   auto* buttons = new QDialogButtonBox;
   auto* ok = buttons->addButton("Ok", QDialogButtonBox::AcceptRole);
   ok->setObjectName("OkBtn");
-  ok->setDefault(true);
   buttons->addButton("Cancel", QDialogButtonBox::RejectRole)->setObjectName("CancelBtn");
   auto* help = buttons->addButton("Help", QDialogButtonBox::HelpRole);
   help->setObjectName("HelpBtn");
@@ -78,6 +88,7 @@ TOptionsDlg::TOptionsDlg(Settings& settings, TPGPPassphraseCache* cache, QWidget
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
   layout->addWidget(buttons);
+  MakeEnterPress(ok);
   Show(read_);
   clearBtn_->setEnabled(cache_ != nullptr && cache_->Count() > 0);
   pages_->setCurrentIndex(0);
@@ -128,11 +139,12 @@ QWidget* TOptionsDlg::BuildGeneralPage() {
 }
 
 QLabel* TOptionsDlg::AddFontRow(QGridLayout* grid, int row, const char* labelName, const char* caption,
-                                const char* fontName, const char* buttonName, const std::string& fontString) {
+                                const char* fontName, const char* buttonName, const std::string& fontString,
+                                FontUse use) {
   auto* font = Label(fontName, "");
   font->setFrameShape(QFrame::StyledPanel);
   font->setMinimumWidth(260);
-  ApplyFontString(font, fontString);
+  ApplyFontString(font, fontString, use);
   font->setText(FontCaption(font->font()));
   auto* button = new QPushButton("...");
   button->setObjectName(buttonName);
@@ -149,9 +161,12 @@ QLabel* TOptionsDlg::AddFontRow(QGridLayout* grid, int row, const char* labelNam
 QWidget* TOptionsDlg::BuildFontsPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout;
-  dlgFont_ = AddFontRow(grid, 0, "Label9", "&Dialog Font", "DlgFont", "DialogFontBtn", read_.dialogfont);
-  winFont_ = AddFontRow(grid, 1, "Label10", "&Window Font", "WinFont", "WindowFontBtn", read_.windowfont);
-  ediFont_ = AddFontRow(grid, 2, "Label11", "&Message Font", "EdiFont", "EditorFontBtn", read_.editorfont);
+  dlgFont_ = AddFontRow(grid, 0, "Label9", "&Dialog Font", "DlgFont", "DialogFontBtn", read_.dialogfont,
+                        FontUse::kGeneral);
+  winFont_ = AddFontRow(grid, 1, "Label10", "&Window Font", "WinFont", "WindowFontBtn", read_.windowfont,
+                        FontUse::kGeneral);
+  ediFont_ = AddFontRow(grid, 2, "Label11", "&Message Font", "EdiFont", "EditorFontBtn", read_.editorfont,
+                        FontUse::kFixedWidth);
   grid->setColumnStretch(1, 1);
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(grid);

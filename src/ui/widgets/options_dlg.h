@@ -2,6 +2,7 @@
 // The Options dialog: the user's preferences of the settings file on four
 // pages (General, Fonts, PGP, NNTP). It edits the values read when it was
 // made and writes them all at once when it closes with a change.
+#include "core/font_string.h"
 #include "core/options.h"
 #include "core/widgets/placed_dialog.h"
 
@@ -42,8 +43,10 @@ class TOptionsDlg : public PlacedDialog {
   void Show(const OptionValues& values);
   // A font row: the label showing the font, and its "..." button.
   QLabel* AddFontRow(QGridLayout* grid, int row, const char* labelName, const char* caption,
-                     const char* fontName, const char* buttonName, const std::string& fontString);
+                     const char* fontName, const char* buttonName, const std::string& fontString, FontUse use);
   void ChooseFont(QLabel* label);
+  // Enter presses `ok`, whichever control has the focus.
+  void MakeEnterPress(QPushButton* ok);
   void OnCheckMailToggled();
   // The time-out field was left: takes its number, or resets it to the
   // nearest limit with a notice. False when it had to be reset.

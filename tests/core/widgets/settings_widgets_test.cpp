@@ -1,6 +1,8 @@
 #include "core/widgets/settings_widgets.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -35,25 +37,61 @@ class SettingsWidgetsTest : public QObject {
 
  private slots:
   void fontStringIsAppliedFieldByField() {
+    const QStringList installed = QFontDatabase::families();
+    QVERIFY2(installed.size() >= 2, "two installed font families needed");
+    const std::string first = installed[0].toStdString();
+    const std::string second = installed[1].toStdString();
     QWidget widget;
     QFont bold = widget.font();
     bold.setBold(true);
     widget.setFont(bold);
 
-    fhr::ApplyFontString(&widget, "Verdana,,b,");
-    QCOMPARE(widget.font().family(), QString("Verdana"));
+    fhr::ApplyFontString(&widget, first + ",,b,");
+    QCOMPARE(widget.font().family(), installed[0]);
     QCOMPARE(widget.font().pointSize(), 8);
     QVERIFY(widget.font().bold());
     QVERIFY(!widget.font().italic());
     QCOMPARE(widget.palette().color(QPalette::WindowText), QColor(Qt::black));
 
-    fhr::ApplyFontString(&widget, "Tahoma,10,r,255");
+    fhr::ApplyFontString(&widget, second + ",10,r,255");
     QVERIFY(!widget.font().bold());
     QCOMPARE(widget.palette().color(QPalette::Text), QColor(255, 0, 0));
-    QCOMPARE(fhr::FontString(&widget), std::string("Tahoma,10,r,255"));
+    QCOMPARE(fhr::FontString(&widget), second + ",10,r,255");
 
-    fhr::ApplyFontString(&widget, "Arial,12,BI,16711680");
-    QCOMPARE(fhr::FontString(&widget), std::string("Arial,12,ib,16711680"));
+    fhr::ApplyFontString(&widget, first + ",12,BI,16711680", fhr::FontUse::kFixedWidth);
+    QCOMPARE(fhr::FontString(&widget), first + ",12,ib,16711680");
+  }
+
+  // A face that is not installed (the defaults "Tahoma" and "Courier New" on
+  // most Linux systems) once left the face to the font matcher, which could
+  // pick a proportional face for message text: the desktop's general or
+  // fixed-width font stands in, with the string's size and style.
+  void missingFaceGivesWayToTheDesktopsFont_data() {
+    QTest::addColumn<QString>("fontString");
+    QTest::addColumn<int>("use");
+    QTest::addColumn<int>("desktopFont");
+    QTest::newRow("general") << "Tahoma,10,b,0" << int(fhr::FontUse::kGeneral) << int(QFontDatabase::GeneralFont);
+    QTest::newRow("fixed width") << "Courier New,10,b,0" << int(fhr::FontUse::kFixedWidth)
+                                 << int(QFontDatabase::FixedFont);
+    QTest::newRow("unknown face, fixed width")
+        << "No Such Face Anywhere,10,b,0" << int(fhr::FontUse::kFixedWidth) << int(QFontDatabase::FixedFont);
+  }
+  void missingFaceGivesWayToTheDesktopsFont() {
+    QFETCH(QString, fontString);
+    QFETCH(int, use);
+    QFETCH(int, desktopFont);
+    const QString face = fontString.section(',', 0, 0);
+    if (QFontDatabase::hasFamily(face)) QSKIP("the face is installed here");
+    const QFont desktop = QFontDatabase::systemFont(static_cast<QFontDatabase::SystemFont>(desktopFont));
+    QWidget widget;
+    fhr::ApplyFontString(&widget, fontString.toStdString(), static_cast<fhr::FontUse>(use));
+    QCOMPARE(widget.font().families(), desktop.families());
+    QCOMPARE(widget.font().styleHint(), desktop.styleHint());
+    QCOMPARE(widget.font().pointSize(), 10);
+    QVERIFY(widget.font().bold());
+    // What is shown is the desktop's face: the matcher resolves it as it
+    // resolves the desktop's own font.
+    QCOMPARE(QFontInfo(widget.font()).family(), QFontInfo(desktop).family());
   }
 
   // A stored colour once painted disabled controls (the Fewer headers box,
@@ -70,7 +108,8 @@ class SettingsWidgetsTest : public QObject {
       QCOMPARE(box->palette().color(QPalette::Disabled, role), before.color(QPalette::Disabled, role));
       QVERIFY(box->palette().color(QPalette::Disabled, role) != QColor(Qt::black));
     }
-    QCOMPARE(fhr::FontString(box), std::string("Tahoma,8,r,0"));
+    QCOMPARE(fhr::FontString(box), fhr::FontString(&window));
+    QVERIFY(fhr::FontString(box).ends_with(",8,r,0"));
   }
 
   void themeColourReferenceLeavesPalette() {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -100,7 +101,10 @@ class DecryptDialogsTest : public QObject {
     QCOMPARE(keyBox->font().pointSize(), 9);
     QVERIFY(keyBox->font().bold());
     QCOMPARE(dialog.findChild<QLineEdit*>("Phrase")->font().pointSize(), 12);
-    QCOMPARE(dialog.findChild<QLineEdit*>("Phrase")->font().family(), QString("Courier New"));
+    // Courier New where it is installed, else the desktop's fixed-width font.
+    const QString fixed = QFontDatabase::hasFamily("Courier New") ? QString("Courier New")
+                                                                   : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QCOMPARE(dialog.findChild<QLineEdit*>("Phrase")->font().family(), fixed);
   }
 };
 

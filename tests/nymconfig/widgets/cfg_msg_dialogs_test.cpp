@@ -101,7 +101,10 @@ class CfgMsgDialogsTest : public QObject {
     QVERIFY(optionsSeen);
     QVERIFY(!dialog.isVisible());
 
-    const std::vector<std::string> expected = {"Generate a nym create message now?", "Anon-To is a required field!"};
+    const std::vector<std::string> expected = {
+        "Generate a nym create message now?", "Anon-To is a required field!",
+        "The message is on the clipboard. Paste it into your mail program; the clipboard will be cleared in "
+        "120 seconds."};
     QCOMPARE(f.boxes.texts(), expected);
     const QString text = QGuiApplication::clipboard()->text();
     QVERIFY2(text.startsWith(Crlf("Pgp: sign=" + f.gpg.vellNym + "; encrypt=" + f.gpg.vellSend +

@@ -1,8 +1,9 @@
 // The desktop program started for real on data directories it must refuse
 // (others may write to it, another user owns it, its database is a symbolic
 // link, it cannot be written), and crashed while it asks for the secure-mode
-// passphrase with core files allowed, which once left a core file; and
-// ended by a signal while a dialog is open.
+// passphrase with core files allowed, which once left a core file; ended by
+// a signal while a dialog is open; and asked for its help or version where
+// there is no display at all.
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/version.h"
 #include "support/core_files.h"
 #include "support/desktop_process.h"
 #include "support/read_only_mount.h"
@@ -32,6 +34,8 @@ class DesktopStartTest : public QObject {
   void unsafeDataDirectoryWasUsedWithoutAWord();
   void crashInSecureModeWroteACoreFile();
   void signalDuringADialogEndsWithoutReturningToIt();
+  void helpAndVersionNeededADisplay_data();
+  void helpAndVersionNeededADisplay();
 
  private:
   QProcessEnvironment Environment(const QString& dataDir) const;
@@ -156,6 +160,36 @@ void DesktopStartTest::signalDuringADialogEndsWithoutReturningToIt() {
   QCOMPARE(fhr.exitCode(), 0);
   QVERIFY(!fhr.readAll().contains("box shown"));
   QVERIFY(QFile::exists(dataDir.filePath("fhr.db")));
+}
+
+void DesktopStartTest::helpAndVersionNeededADisplay_data() {
+  QTest::addColumn<QString>("option");
+  QTest::addColumn<QByteArray>("text");
+  QTest::newRow("--help") << "--help" << QByteArray("usage: fhr [-minimized]\n");
+  QTest::newRow("-h") << "-h" << QByteArray("  -V, --version  show the version and exit\n");
+  const QByteArray version = QByteArray("fhr ") + fhr::kVersion;
+  QTest::newRow("--version") << "--version" << version + " (Fernhill DIZ Mail  " + fhr::kVersion + ")\n";
+  QTest::newRow("-V after -minimized") << "-V" << version;
+}
+
+// Once Qt's "could not connect to display" and an abort.
+void DesktopStartTest::helpAndVersionNeededADisplay() {
+  QFETCH(QString, option);
+  QFETCH(QByteArray, text);
+  QTemporaryDir dataDir;
+  QVERIFY(dataDir.isValid());
+  QProcessEnvironment env = Environment(dataDir.path());
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+  QProcess fhr;
+  fhr.setProcessEnvironment(env);
+  fhr.start(FHR_BIN_DIR "/fhr", option == "-V" ? QStringList{"-minimized", option} : QStringList{option});
+  QVERIFY(fhr.waitForFinished(kTimeoutMs));
+  const QByteArray out = fhr.readAllStandardOutput();
+  QVERIFY2(fhr.exitStatus() == QProcess::NormalExit && fhr.exitCode() == 0,
+           (out + fhr.readAllStandardError()).constData());
+  QVERIFY2(out.contains(text), out.constData());
+  QCOMPARE(fhr.readAllStandardError(), QByteArray());
+  QCOMPARE(QDir(dataDir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/msgdialog.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "core/widgets/display_text.h"
 #include "articles/list_key.h"
 #include "retrieval/mail_store.h"
 #include "storage/fhrdb.h"
@@ -272,6 +273,33 @@ class MailCommandsTest : public QObject {
     QVERIFY(db->ListInbox(keys) && db->ReadLog(log));
     QCOMPARE(keys.size(), 2u);
     QVERIFY(log.Text().find("1 new message") != std::string::npos);
+  }
+
+  // The Log pane in view once kept showing the log as it was opened while a
+  // pass wrote its lines underneath.
+  void aShownLogPaneShowsThePassesLines() {
+    REQUIRE_PEERS(peers);
+    const std::string group = MakeGroup(4, 1);
+    QVERIFY(!group.empty());
+    test::TempDir dir;
+    const ResolvedPaths paths = test::DataDirPaths(dir);
+    Prepare(paths, group, peers.port("NNTP_ANON_PORT"));
+    test::ScriptedMsgDialog boxes;
+    TFHRMainWin window(paths);
+    QVERIFY(!window.StartAborted());
+    window.show();
+    window.findChild<QAction*>("Nntplog1")->trigger();
+    auto* log = Find<QPlainTextEdit>(window, "Log");
+    QVERIFY(log->isVisible());
+    QVERIFY(!log->toPlainText().contains("new message"));
+
+    Find<QPushButton>(window, "GetBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
+    QTRY_VERIFY(log->toPlainText().contains("1 new message"));
+    StringList stored;
+    QVERIFY(window.database()->ReadLog(stored));
+    QCOMPARE(log->toPlainText(), DisplayLines(stored));
+    QVERIFY(log->isVisible());
   }
 
   // Ticking Check during a catch-up turned the button into " Chk Mail  ",

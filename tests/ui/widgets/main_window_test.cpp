@@ -358,6 +358,32 @@ class MainWindowTest : public QObject {
     QVERIFY(!Find<QToolButton>(w.window, "DeleteBtn")->isEnabled());
   }
 
+  // The Delete key once did nothing in the list: it is the tool bar's
+  // Delete, with its question, and does nothing while that is unavailable.
+  void theDeleteKeyInTheListIsTheToolBarsDelete() {
+    FilledWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    auto* list = Find<QTableView>(w.window, "ListView");
+    list->setFocus();
+    list->clearSelection();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTest::qWait(200);  // a button pressed by its key clicks a moment later
+    QVERIFY(w.boxes.texts().empty());
+
+    SelectRows(list, {0, 2});
+    w.boxes.Answer(kMrCancel);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTRY_COMPARE(w.boxes.texts().size(), std::size_t{1});
+    QCOMPARE(test::RowCount(list), 3);
+    w.boxes.Answer(kMrOk);
+    QTest::keyClick(list, Qt::Key_Delete);
+    QTRY_COMPARE(test::RowCount(list), 1);
+    QCOMPARE(w.boxes.texts(), (std::vector<std::string>{"Delete the currently selected messages. Are you sure?",
+                                                      "Delete the currently selected messages. Are you sure?"}));
+    QCOMPARE(w.window.mail()[0], kClearKey);
+  }
+
   void closingStoresTheStatusPaneAndThePlacement() {
     test::TempDir dir;
     const ResolvedPaths paths = test::DataDirPaths(dir);

@@ -239,6 +239,41 @@ class MessageWindowTest : public QObject {
     QCOMPARE(keys.size(), 0u);
   }
 
+  // Escape and the Delete key once did nothing in a message window: Escape
+  // closes it; Delete is the window's Delete, question first.
+  void escapeClosesAndTheDeleteKeyDeletes() {
+    StoreWindow w({{kPlainKey, ""}, {kSecretKey, ""}});
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
+    auto* list = w.main.findChild<QTableView*>("ListView");
+    const auto openActive = [&w](const std::string& key) {
+      QPointer<TMsgWin> window = w.main.OpenMessageWindow(RowOf(w.main, key));
+      window->activateWindow();
+      if (!QTest::qWaitForWindowActive(window)) return QPointer<TMsgWin>();
+      window->findChild<QPlainTextEdit*>("Viewer")->setFocus();
+      return window;
+    };
+
+    QPointer<TMsgWin> escaped = openActive(kPlainKey);
+    QVERIFY(escaped);
+    QTest::keyClick(escaped->findChild<QPlainTextEdit*>("Viewer"), Qt::Key_Escape);
+    QTRY_VERIFY(!escaped);
+    QCOMPARE(test::RowCount(list), 2);
+    QVERIFY(w.boxes.texts().empty());
+
+    QPointer<TMsgWin> deleted = openActive(kPlainKey);
+    QVERIFY(deleted);
+    w.boxes.Answer(kMrCancel);
+    QTest::keyClick(deleted->findChild<QPlainTextEdit*>("Viewer"), Qt::Key_Delete);
+    QTRY_COMPARE(w.boxes.texts(), std::vector<std::string>{"Delete this message?"});
+    QVERIFY(deleted);
+    w.boxes.Answer(kMrOk);
+    QTest::keyClick(deleted->findChild<QPlainTextEdit*>("Viewer"), Qt::Key_Delete);
+    QTRY_VERIFY(!deleted);
+    QCOMPARE(RowOf(w.main, kPlainKey), -1);
+    QCOMPARE(test::RowCount(list), 1);
+  }
+
   // The row goes from the main list while the window's decryption waits
   // for the passphrase: the window still shows the decrypted text, the
   // store does not get the message back, and the window's Delete says what
@@ -392,7 +427,9 @@ class MessageWindowTest : public QObject {
     QCOMPARE(reply->text(), QString(" Reply "));
     QVERIFY(reply->isEnabled());
     QCOMPARE(window->windowTitle(), caption);
-    QVERIFY(w.boxes.texts().empty());
+    // Only the notice that the reply is on the clipboard.
+    QCOMPARE(w.boxes.texts().size(), std::size_t{1});
+    QVERIFY2(w.boxes.texts()[0].starts_with("The message is on the clipboard."), w.boxes.texts()[0].c_str());
   }
 
   // Decrypt with no row selected works on the message the Message pane

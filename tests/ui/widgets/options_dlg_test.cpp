@@ -156,6 +156,42 @@ class OptionsDlgTest : public QObject {
     QVERIFY(!again.Saved());
   }
 
+  // Enter once did nothing while a check box or a spin box had the focus,
+  // and after a button had held it: it presses OK wherever the focus is.
+  void enterPressesOkWhereverTheFocusIs_data() {
+    QTest::addColumn<QStringList>("focusPath");
+    QTest::newRow("check box") << QStringList{"CheckMailBox"};
+    QTest::newRow("spin box") << QStringList{"Lines"};
+    QTest::newRow("time-out field") << QStringList{"NNTPEdit"};
+    QTest::newRow("a font's button") << QStringList{"DialogFontBtn"};
+    QTest::newRow("check box after a button") << QStringList{"DialogFontBtn", "HideAcctBox"};
+    QTest::newRow("spin box after a button") << QStringList{"EditorFontBtn", "PgpCacheMinutes"};
+  }
+  void enterPressesOkWhereverTheFocusIs() {
+    QFETCH(QStringList, focusPath);
+    Fixture f;
+    f.settings.SetInt("loglines", 100);
+    TOptionsDlg dialog(f.settings, nullptr, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* pages = Find<QTabWidget>(&dialog, "PageControl");
+    QWidget* focus = nullptr;
+    for (const QString& name : focusPath) {
+      focus = Find<QWidget>(&dialog, name.toUtf8().constData());
+      for (int i = 0; i < pages->count(); ++i) {
+        if (pages->widget(i)->isAncestorOf(focus)) pages->setCurrentIndex(i);
+      }
+      focus->setFocus(Qt::TabFocusReason);
+      QTRY_VERIFY(focus->hasFocus());
+    }
+    Find<QSpinBox>(&dialog, "Lines")->setValue(250);
+    QTest::keyClick(focus, Qt::Key_Return);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.settings.Int("loglines"), 250);
+    QVERIFY(f.boxes.texts().empty());
+  }
+
   void cancelAsksOnlyAfterAChange() {
     Fixture f;
     {

@@ -109,7 +109,10 @@ class ReplyCommandTest : public QObject {
     QCOMPARE(text, QString::fromStdString(Header() +
                                           "\r\nFrom: sender@example.org\r\nSubject: hello alice\r\n\r\n"
                                           "Secret body for alice.\r\n"));
-    QVERIFY(boxes.texts().empty());
+    // The user is told where the reply went and for how long ("clipclearsecs").
+    QCOMPARE(boxes.texts(), std::vector<std::string>{"The message is on the clipboard. Paste it into your mail "
+                                                     "program; the clipboard will be cleared in 1 second."});
+    QCOMPARE(boxes.boxes()[0].kind, MsgKind::Information);
     QCOMPARE(reply->text(), QString(" Reply "));
     QVERIFY(reply->isEnabled());
     QCOMPARE(window.windowTitle(), caption);
