@@ -184,7 +184,7 @@ bool TFHRMainWin::StartBeforeDatabase(const FirstRunWelcome& welcome) {
   eraserLoaded_ = LoadEraser(paths_.appDir);
   if (!eraserLoaded_) return false;
   std::string error;
-  if (!RefreshIdeaExtension(paths_.gnupgHome, paths_.appDir, &error)) {
+  if (!RemoveStaleIdeaExtension(paths_.gnupgHome, &error)) {
     qCWarning(lcMainWindow).noquote() << DisplayText(error);
   }
   return true;
