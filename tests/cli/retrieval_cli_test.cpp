@@ -86,6 +86,34 @@ TEST_F(CliRetrieval, AccountsAreCheckedStoredAndChosen) {
   EXPECT_EQ(Cli({"settings", "get", "account"}).out, "none\n");
 }
 
+// The desktop makes a new user's first account the one to use; fhr-cli
+// added it and left "none" active, so the next get had no account.
+TEST_F(CliRetrieval, TheFirstAccountAddedBecomesTheActiveOne) {
+  const struct {
+    std::vector<std::string> command;
+    const char* account;  // the active account afterwards
+    const char* proxy;    // the active proxy afterwards
+  } steps[] = {
+      // Proxies do not follow the rule.
+      {{"proxy", "add", "p1", "--host", "127.0.0.1", "--port", "1080", "--socks", "5"}, "none", "none"},
+      {{"account", "add", "first", "--host", "news.example"}, "first", "none"},
+      {{"account", "add", "second", "--host", "news.example"}, "first", "none"},
+      {{"account", "use", "none"}, "none", "none"},
+      {{"account", "add", "third", "--host", "news.example"}, "none", "none"},  // others were there
+      {{"account", "rm", "first"}, "none", "none"},
+      {{"account", "rm", "second"}, "none", "none"},
+      {{"account", "rm", "third"}, "none", "none"},
+      {{"account", "add", "again", "--host", "news.example"}, "again", "none"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command[0] + " " + step.command[1] + " " + step.command[2]);
+    auto r = Cli(step.command);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Cli({"settings", "get", "account"}).out, std::string(step.account) + "\n");
+    EXPECT_EQ(Cli({"settings", "get", "nntpproxy"}).out, std::string(step.proxy) + "\n");
+  }
+}
+
 TEST_F(CliRetrieval, ProxiesAreCheckedStoredAndChosen) {
   auto first = Cli({"proxy", "add", "--host", "127.0.0.1", "--port", "1080", "--socks", "5"});
   ASSERT_EQ(first.status, 0) << first.err;
