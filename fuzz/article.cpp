@@ -1,6 +1,7 @@
 // Any bytes read as a message's lines: header look-ups and deletions, the
-// text rules and list keys never crash, and keys never carry a byte that
-// would break a key or a record name.
+// text rules and list keys never crash, keys never carry a byte that would
+// break a key or a record name, and a Message-ID kept for the record of
+// stored articles is one line of printable bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "articles/list_key.h"
 #include "articles/message_text.h"
 #include "articles/msgmans.h"
+#include "retrieval/mail_store.h"
 
 namespace {
 
@@ -56,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(value == fhr::TrimHeaderBlanks(value));
   }
   Check(message.GetSubject().find_first_of("\r\n\t") == std::string::npos);
+  const std::string id = fhr::ArticleMessageId(lines);
+  Check(id.size() <= 250);
+  for (unsigned char c : id) Check(c > 0x20 && c != 0x7F);
 
   // Keys: stamps from one fixed instant, each moved past the ones before.
   std::set<std::string> taken;

@@ -77,7 +77,7 @@ int RunKeyrings(Context& ctx, const std::vector<std::string>& args) {
   const std::string newPublic = pub.value_or(keyrings.publicKeyring);
   if (newSecret.empty()) return Fail(ctx, "no secret keyring is set yet: give --secret FILE as well");
   if (newPublic.empty()) return Fail(ctx, "no public keyring is set yet: give --public FILE as well");
-  if (!WriteGpgConf(home, ctx.paths.appDir, newSecret, newPublic, &error)) return Fail(ctx, error);
+  if (!WriteGpgConf(home, newSecret, newPublic, &error)) return Fail(ctx, error);
   return 0;
 }
 

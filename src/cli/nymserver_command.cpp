@@ -19,7 +19,8 @@ StringList NewRecord() { return {}; }
 const RecordKind kNymserverKind = {
     .nameField = "server", .fields = kNymserverFields, .settingName = nullptr,
     .read = &TFHRDB::ReadNymservers, .write = &TFHRDB::WriteNymservers, .newRecord = NewRecord,
-    .renameMakesCurrent = false, .deleteClearsCurrent = false, .missingText = MissingText,
+    .renameMakesCurrent = false, .deleteClearsCurrent = false, .firstAddedBecomesCurrent = false,
+    .missingText = MissingText,
     .nameInUseText = {"Sorry, the nymserver ", " already exists!   "},
     .deleteQuestion = {"", ""}, .deletedCurrentNotice = "", .listSaveQuestion = "", .editorSaveQuestion = ""};
 

@@ -80,6 +80,7 @@ int Edit(Context& ctx, TFHRDB& db, const std::vector<std::string>& args, bool ad
   }
 
   const int index = stored.IndexOfName(name);
+  const std::vector<std::string> namesBefore = StoredNamesExcept(stored, "");
   StringList record;
   if (adding) {
     if (index >= 0) return Fail(ctx, kind.nameInUseText(name));
@@ -112,14 +113,28 @@ int Edit(Context& ctx, TFHRDB& db, const std::vector<std::string>& args, bool ad
     stored.Add(line);
   }
   const bool written = (db.*kind.write)(stored);
-  WipeLines(stored);
   WipeLines(record);
-  if (!written) return Fail(ctx, std::string("I can't store the ") + command.plural);
-  if (!adding && edit.name && kind.settingName != nullptr) {
-    // A renamed current record stays the current one.
-    Settings settings(ctx.paths.IniFileName());
-    if (SameNameIgnoringCase(settings.Text(kind.settingName), oldName)) settings.SetText(kind.settingName, storedName);
+  if (!written) {
+    WipeLines(stored);
+    return Fail(ctx, std::string("I can't store the ") + command.plural);
   }
+  if (kind.settingName != nullptr && (adding || edit.name)) {
+    Settings settings(ctx.paths.IniFileName());
+    const std::string current = settings.Text(kind.settingName);
+    if (adding) {
+      // The first one added, with none current, is the one to use.
+      const std::string first = FirstAddedToChoose(kind, namesBefore, StoredNamesExcept(stored, ""), current);
+      std::string error;
+      if (!first.empty() && !settings.SetText(kind.settingName, first, &error)) {
+        WipeLines(stored);
+        return Fail(ctx, error);
+      }
+    } else if (SameNameIgnoringCase(current, oldName)) {
+      // A renamed current record stays the current one.
+      settings.SetText(kind.settingName, storedName);
+    }
+  }
+  WipeLines(stored);
   if (adding && command.proposeName != nullptr) ctx.out << storedName << "\n";
   return 0;
 }

@@ -152,6 +152,7 @@ int RunPass(Context& ctx, const std::vector<std::string>& args, RetrievalMode mo
                        if (!status.clear) ctx.out << status.line << "\n" << std::flush;
                      },
                      [&](const worker::NewArticle& article) {
+                       if (!results.skipped_line().empty()) ctx.out << results.skipped_line() << "\n" << std::flush;
                        if (key.empty()) return;
                        const ListKeyFields fields = ParseListKey(key);
                        ctx.out << "Stored article " << article.article_number << " for " << fields.nym << " as "

@@ -1,5 +1,8 @@
 // fhr-cli subject: the subject lines of the database (add, list, set,
-// enable, disable, remove). Secrets are read from stdin or --passphrase-fd.
+// enable, disable, remove). A line added or changed is held to the subject
+// line editor's rules: the keys a line may take, what the key's nymserver
+// allows, the checks and duplicates. Secrets are read from stdin or
+// --passphrase-fd.
 #include <memory>
 #include <ostream>
 
@@ -27,54 +30,6 @@ int IndexOfSubno(const StringList& lines, const std::string& subno) {
     if (ParseSubjectLine(lines[i]).subno == subno) return static_cast<int>(i);
   }
   return -1;
-}
-
-int Add(Context& ctx, TFHRDB& db, const std::vector<std::string>& options) {
-  SubjectLine line;
-  bool kindGiven = false;
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    if ((options[i] == "--esub" || options[i] == "--hsub") && !kindGiven) {
-      line.esub = options[i] == "--esub";
-      kindGiven = true;
-    } else if (options[i] == "--ekey") {
-      line.ekey = true;
-    } else if (options[i] == "--keyid" && i + 1 < options.size()) {
-      line.keyid = options[++i];
-    } else {
-      return Fail(ctx, kUsage, 2);
-    }
-  }
-  if (!kindGiven || line.keyid.empty()) return Fail(ctx, kUsage, 2);
-
-  std::vector<std::string> prompts = {line.esub ? "Subject" : "Secret"};
-  if (line.esub) prompts.push_back("Passphrase");
-  if (line.ekey) prompts.push_back("Encrypt-Key password(s)");
-  auto secrets = ReadSecretLines(ctx, prompts);
-  if (!secrets) return 1;
-  line.subject = (*secrets)[0];
-  if (line.esub) line.ephrase = (*secrets)[1];
-  if (line.ekey) line.kphrase = secrets->back();
-  WipeSecretLines(*secrets);
-  if (line.subject.empty()) return Fail(ctx, std::string("the ") + (line.esub ? "subject" : "secret") + " must not be empty");
-  if (line.esub && line.ephrase.empty()) return Fail(ctx, "the passphrase must not be empty");
-  if (line.ekey && line.kphrase.empty()) return Fail(ctx, "With encrypt-key enabled a password is required!");
-
-  StringList lines;
-  if (!db.ReadSubjects(lines)) return Fail(ctx, "I can't read the subject lines");
-  if (FindDuplicateSubjectLine(line, lines.lines()) >= 0) {
-    return Fail(ctx, line.esub ? "This ESUB subject/password pair already exists!" : "This HASHED subject already exists!");
-  }
-  const std::optional<std::string> subno = AllocateSubjectNumber(db);
-  if (!subno) return Fail(ctx, "I can't give the subject line a number");
-  line.subno = *subno;
-  line.active = true;
-  StringList record;
-  record.SetCommaText(SubjectLineText(line));
-  const bool stored = db.PutSubjectLine(line.subno, record);
-  for (std::string& field : record) WipeText(field);
-  if (!stored) return Fail(ctx, "I can't store the subject line");
-  ctx.out << line.subno << "\n";
-  return 0;
 }
 
 // What `subject set` was asked to change.
@@ -129,6 +84,92 @@ std::string KeyEntryFor(Context& ctx, TFHRDB& db, const std::string& currentKeyI
   return "";
 }
 
+// Ties the edit to its key as the editor does (KeyEntryFor) and applies what
+// the key's nymserver allows; false after the refusal was printed.
+bool ApplyKeyRules(Context& ctx, TFHRDB& db, SubjectLineEdit& edit, const std::string& currentKeyId,
+                   const std::string& newKeyId, const std::vector<std::string>& others, bool storedHashed,
+                   bool requestedEncryptSub, bool requestedEncryptKey) {
+  edit.keyEntry = KeyEntryFor(ctx, db, currentKeyId, newKeyId, others);
+  if (edit.keyEntry.empty()) return false;
+  const SubjectKeyRule rule = KeyRuleForEntry(db, ctx.paths.ServersFileName(), edit.keyEntry, storedHashed);
+  const std::string refused = ApplyKeyRule(rule, edit, requestedEncryptSub, requestedEncryptKey);
+  if (refused.empty()) return true;
+  Fail(ctx, refused);
+  return false;
+}
+
+// Checks the edit against the other lines and stores it (a new line under a
+// new number); the number, or nothing after the failure was printed.
+std::optional<std::string> StoreEdit(Context& ctx, TFHRDB& db, const SubjectLineEdit& edit,
+                                     const std::vector<std::string>& others) {
+  Settings settings(ctx.paths.IniFileName());
+  const SubjectLineCheck check = CheckSubjectLineEdit(edit, others, settings);
+  if (check.problem == SubjectLineProblem::kCommaNotConfirmed) {
+    Fail(ctx, "nothing was changed");
+    return std::nullopt;
+  }
+  if (check.problem != SubjectLineProblem::kNone) {
+    Fail(ctx, std::string(Trim(check.message, " ")));
+    return std::nullopt;
+  }
+  const std::optional<std::string> text = FinishSubjectLine(db, edit, {});
+  StringList record;
+  if (text) record.SetCommaText(*text);
+  const std::string subno = record.Value("subno");
+  const bool written = text && db.PutSubjectLine(subno, record);
+  for (std::string& field : record) WipeText(field);
+  if (written) return subno;
+  Fail(ctx, "I can't store the subject line");
+  return std::nullopt;
+}
+
+int Add(Context& ctx, TFHRDB& db, const std::vector<std::string>& options) {
+  std::optional<bool> encryptSub;
+  bool encryptKey = false;
+  std::string keyId;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if ((options[i] == "--esub" || options[i] == "--hsub") && !encryptSub) {
+      encryptSub = options[i] == "--esub";
+    } else if (options[i] == "--ekey") {
+      encryptKey = true;
+    } else if (options[i] == "--keyid" && i + 1 < options.size()) {
+      keyId = options[++i];
+    } else {
+      return Fail(ctx, kUsage, 2);
+    }
+  }
+  if (!encryptSub || keyId.empty()) return Fail(ctx, kUsage, 2);
+
+  StringList lines;
+  if (!db.ReadSubjects(lines)) return Fail(ctx, "I can't read the subject lines");
+  if (!PrepareNymserverTable(db)) return Fail(ctx, "I can't read the nymserver list");
+  const std::vector<std::string> others = OtherSubjectLines(lines, "");
+  SubjectLineEdit edit;
+  edit.encryptSub = *encryptSub;
+  edit.encryptKey = encryptKey;
+  if (!ApplyKeyRules(ctx, db, edit, "", keyId, others, false, *encryptSub, encryptKey)) return 1;
+
+  std::vector<std::string> prompts = {edit.encryptSub ? "Subject" : "Secret"};
+  if (edit.encryptSub) prompts.push_back("Passphrase");
+  if (edit.encryptKey) prompts.push_back("Encrypt-Key password(s)");
+  auto secrets = ReadSecretLines(ctx, prompts);
+  if (!secrets) return 1;
+  edit.subject = (*secrets)[0];
+  if (edit.encryptSub) edit.subPhrase = (*secrets)[1];
+  if (edit.encryptKey) edit.keyPhrase = secrets->back();
+  WipeSecretLines(*secrets);
+  if (edit.subject.empty()) {
+    return Fail(ctx, std::string("the ") + (edit.encryptSub ? "subject" : "secret") + " must not be empty");
+  }
+  if (edit.encryptSub && edit.subPhrase.empty()) return Fail(ctx, "the passphrase must not be empty");
+  if (edit.encryptKey && edit.keyPhrase.empty()) return Fail(ctx, "With encrypt-key enabled a password is required!");
+
+  const std::optional<std::string> subno = StoreEdit(ctx, db, edit, others);
+  if (!subno) return 1;
+  ctx.out << *subno << "\n";
+  return 0;
+}
+
 int Set(Context& ctx, TFHRDB& db, const std::string& subno, const std::vector<std::string>& options) {
   const std::optional<SetRequest> request = ParseSetRequest(options);
   if (!request) return Fail(ctx, kUsage, 2);
@@ -143,8 +184,6 @@ int Set(Context& ctx, TFHRDB& db, const std::string& subno, const std::vector<st
   SubjectLineEdit edit;
   edit.subno = subno;
   edit.active = request->active.value_or(stored.active);
-  edit.keyEntry = KeyEntryFor(ctx, db, stored.keyid, request->keyId, others);
-  if (edit.keyEntry.empty()) return 1;
   edit.subject = stored.subject;
   edit.encryptSub = request->encryptSub.value_or(stored.esub);
   edit.subPhrase = stored.ephrase;
@@ -154,11 +193,10 @@ int Set(Context& ctx, TFHRDB& db, const std::string& subno, const std::vector<st
   fields.SetCommaText(lines[static_cast<std::size_t>(index)]);
   const bool storedHashed = fields.Value("esub") == "0";
   for (std::string& field : fields) WipeText(field);
-  const SubjectKeyRule rule =
-      KeyRuleForEntry(db, ctx.paths.ServersFileName(), edit.keyEntry, storedHashed);
-  const std::string refused =
-      ApplyKeyRule(rule, edit, request->encryptSub.value_or(false), request->encryptKey.value_or(false));
-  if (!refused.empty()) return Fail(ctx, refused);
+  if (!ApplyKeyRules(ctx, db, edit, stored.keyid, request->keyId, others, storedHashed,
+                     request->encryptSub.value_or(false), request->encryptKey.value_or(false))) {
+    return 1;
+  }
 
   // Secrets are read only for what the request switches on or replaces.
   std::vector<std::string> prompts;
@@ -174,18 +212,7 @@ int Set(Context& ctx, TFHRDB& db, const std::string& subno, const std::vector<st
     if (request->encryptKey.value_or(false)) edit.keyPhrase = (*secrets)[next++];
     WipeSecretLines(*secrets);
   }
-
-  Settings settings(ctx.paths.IniFileName());
-  const SubjectLineCheck check = CheckSubjectLineEdit(edit, others, settings);
-  if (check.problem == SubjectLineProblem::kCommaNotConfirmed) return Fail(ctx, "nothing was changed");
-  if (check.problem != SubjectLineProblem::kNone) return Fail(ctx, std::string(Trim(check.message, " ")));
-  const std::optional<std::string> text = FinishSubjectLine(db, edit, {});
-  if (!text) return Fail(ctx, "I can't store the subject line");
-  StringList record;
-  record.SetCommaText(*text);
-  const bool written = db.PutSubjectLine(subno, record);
-  for (std::string& field : record) WipeText(field);
-  return written ? 0 : Fail(ctx, "I can't store the subject line");
+  return StoreEdit(ctx, db, edit, others) ? 0 : 1;
 }
 
 int List(Context& ctx, TFHRDB& db) {

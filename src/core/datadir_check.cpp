@@ -30,6 +30,18 @@ std::string OctalMode(mode_t mode) {
   return text;
 }
 
+// A settings file that exists but cannot be read would be taken for the
+// defaults, and the first change would then replace the user's settings:
+// the start stops before anything is written. A missing file is a first run.
+std::string UnreadableSettingsProblem(const std::string& iniFile) {
+  std::string bytes;
+  std::string error;
+  bool missing = false;
+  if (ReadWholeFile(iniFile, &bytes, &error, &missing) || missing) return std::string();
+  return error + ". That is your settings file: the program stops here and changes nothing, so your settings "
+         "are not replaced by the defaults. Make it readable (chmod 600 " + iniFile + ") and start again";
+}
+
 }  // namespace
 
 std::optional<PathProblem> CheckDataDirectory(const ResolvedPaths& paths) {
@@ -53,6 +65,9 @@ std::optional<PathProblem> CheckDataDirectory(const ResolvedPaths& paths) {
   }
   for (const std::string& file : {paths.IniFileName(), paths.DbFileName(), paths.LockFileName()}) {
     if (std::string problem = RegularFileProblem(file); !problem.empty()) return PathProblem{"ERROR", problem};
+  }
+  if (std::string problem = UnreadableSettingsProblem(paths.IniFileName()); !problem.empty()) {
+    return PathProblem{"ERROR", problem};
   }
   return std::nullopt;
 }

@@ -3,7 +3,8 @@
 // user's mail, keys and settings, so it must be the user's own, nobody else
 // may write to it, and the program's files in it must be regular files (a
 // symbolic link planted there would send a save, or the plain database that
-// secure mode erases, wherever it points).
+// secure mode erases, wherever it points), and a settings file that is there
+// must be readable (one taken for the defaults would be saved over).
 #include <optional>
 
 #include "core/paths.h"

@@ -14,23 +14,37 @@ constexpr std::string_view kSecretPrefix = "secret-keyring ";
 constexpr std::string_view kPublicPrefix = "keyring ";
 constexpr std::string_view kExtensionPrefix = "load-extension ";
 
-enum class LineKind { Other, SecretKeyring, PublicKeyring, IdeaExtension };
+enum class LineKind { Other, SecretKeyring, PublicKeyring, StaleIdeaExtension };
 
 std::string WithoutLeadingBlanks(const std::string& line) { return std::string(TrimStart(line, " \t")); }
-
-LineKind KindOf(const std::string& line) {
-  const std::string examined = AsciiLowered(WithoutLeadingBlanks(line));
-  if (examined.starts_with(kSecretPrefix)) return LineKind::SecretKeyring;
-  if (examined.starts_with(kPublicPrefix)) return LineKind::PublicKeyring;
-  if (examined.starts_with(kExtensionPrefix) && examined.find("idea.dll") != std::string::npos) {
-    return LineKind::IdeaExtension;
-  }
-  return LineKind::Other;
-}
 
 bool Exists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
+}
+
+LineKind KindOf(const std::string& line) {
+  const std::string unindented = WithoutLeadingBlanks(line);
+  const std::string examined = AsciiLowered(unindented);
+  if (examined.starts_with(kSecretPrefix)) return LineKind::SecretKeyring;
+  if (examined.starts_with(kPublicPrefix)) return LineKind::PublicKeyring;
+  if (examined.starts_with(kExtensionPrefix) && TrimEnd(examined, " \t").ends_with("idea.dll")) {
+    const std::string file(Trim(std::string_view(unindented).substr(kExtensionPrefix.size()), " \t"));
+    if (!Exists(file)) return LineKind::StaleIdeaExtension;
+  }
+  return LineKind::Other;
+}
+
+// Drops the lines that load an IDEA extension file that is not there; true
+// when there was one.
+bool DropStaleIdeaExtensions(StringList* lines) {
+  bool dropped = false;
+  for (std::size_t i = lines->size(); i-- > 0;) {
+    if (KindOf((*lines)[i]) != LineKind::StaleIdeaExtension) continue;
+    lines->Delete(i);
+    dropped = true;
+  }
+  return dropped;
 }
 
 // The file's lines; `*missing` tells whether it does not exist. False when
@@ -68,10 +82,6 @@ StringList NewGpgConfLines() {
 
 std::string GpgConfFileName(const std::string& home) { return IncludeTrailingSeparator(home) + "gpg.conf"; }
 
-std::string IdeaExtensionLine(const std::string& appDir) {
-  return std::string(kExtensionPrefix) + IncludeTrailingSeparator(appDir) + "idea.dll";
-}
-
 bool ReadGpgConf(const std::string& home, GpgConfKeyrings* keyrings, std::string* error) {
   *keyrings = {};
   StringList lines;
@@ -98,19 +108,18 @@ bool KeyringsConfigured(const std::string& home) {
          !keyrings.publicKeyring.empty();
 }
 
-bool WriteGpgConf(const std::string& home, const std::string& appDir, const std::string& secretKeyring,
-                  const std::string& publicKeyring, std::string* error) {
+bool WriteGpgConf(const std::string& home, const std::string& secretKeyring, const std::string& publicKeyring,
+                  std::string* error) {
   StringList lines;
   bool missing = false;
   if (!LoadLines(home, &lines, &missing, error)) return false;
   if (missing) lines = NewGpgConfLines();
+  DropStaleIdeaExtensions(&lines);
 
   const std::string secretLine = std::string(kSecretPrefix) + secretKeyring;
   const std::string publicLine = std::string(kPublicPrefix) + publicKeyring;
-  const std::string extensionLine = IdeaExtensionLine(appDir);
   bool secretDone = false;
   bool publicDone = false;
-  bool extensionDone = false;
   for (std::string& line : lines) {
     const LineKind kind = KindOf(line);
     if (kind == LineKind::SecretKeyring && !secretDone) {
@@ -119,38 +128,18 @@ bool WriteGpgConf(const std::string& home, const std::string& appDir, const std:
     } else if (kind == LineKind::PublicKeyring && !publicDone) {
       line = publicLine;
       publicDone = true;
-    } else if (kind == LineKind::IdeaExtension && !extensionDone) {
-      line = extensionLine;
-      extensionDone = true;
     }
   }
-  if (!extensionDone) lines.Add(extensionLine);
   if (!secretDone) lines.Add(secretLine);
   if (!publicDone) lines.Add(publicLine);
   return SaveLines(home, lines, error);
 }
 
-bool RefreshIdeaExtension(const std::string& home, const std::string& appDir, std::string* error) {
-  if (!Exists(GpgConfFileName(home)) || !Exists(IncludeTrailingSeparator(appDir) + "idea.dll")) return true;
+bool RemoveStaleIdeaExtension(const std::string& home, std::string* error) {
   StringList lines;
   bool missing = false;
   if (!LoadLines(home, &lines, &missing, error)) return false;
-  if (missing) return true;
-  const std::string current = IdeaExtensionLine(appDir);
-  const std::string currentLowered = AsciiLowered(current);
-  for (const std::string& line : lines) {
-    if (AsciiLowered(line) == currentLowered) return true;
-  }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string examined = AsciiLowered(WithoutLeadingBlanks(lines[i]));
-    if (examined.starts_with(kExtensionPrefix) && examined.ends_with("idea.dll")) {
-      lines.Delete(i);
-      break;
-    }
-  }
-  std::size_t at = 0;
-  while (at < lines.size() && lines[at].starts_with("#")) ++at;
-  lines.Insert(at, current);
+  if (missing || !DropStaleIdeaExtensions(&lines)) return true;
   return SaveLines(home, lines, error);
 }
 

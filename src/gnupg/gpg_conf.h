@@ -1,8 +1,10 @@
 #pragma once
 // GnuPG's options file gpg.conf in the GnuPG home: the only place the
 // keyring locations are kept. The program reads and rewrites two keyring
-// lines and the line that loads the IDEA extension, and keeps every other
-// line as it is.
+// lines and keeps every other line as it is, except a line that loads an
+// IDEA extension file that is not there. gpg 1.4 has IDEA built in and
+// needs no extension; earlier releases wrote such a line for a file never
+// shipped.
 #include <string>
 
 #include "core/stringlist.h"
@@ -14,9 +16,6 @@ StringList NewGpgConfLines();
 
 // home + "/gpg.conf".
 std::string GpgConfFileName(const std::string& home);
-
-// "load-extension " + the program directory (with its trailing "/") + "idea.dll".
-std::string IdeaExtensionLine(const std::string& appDir);
 
 // The keyrings gpg.conf names: the value of the last "secret-keyring " line
 // and of the last "keyring " line (letter case and leading blanks ignored),
@@ -33,19 +32,20 @@ bool ReadGpgConf(const std::string& home, GpgConfKeyrings* keyrings, std::string
 // gpg.conf exists and names a secret and a public keyring.
 bool KeyringsConfigured(const std::string& home);
 
-// Sets the keyrings: the first secret keyring, public keyring and IDEA
-// extension lines are replaced, later ones of each kind stay, and what is
-// missing is appended (extension, secret, public). A missing file starts
-// from NewGpgConfLines. The file is replaced atomically; one that exists but
-// cannot be read is left alone. False with `*error` set on failure.
-bool WriteGpgConf(const std::string& home, const std::string& appDir, const std::string& secretKeyring,
-                  const std::string& publicKeyring, std::string* error = nullptr);
+// Sets the keyrings: the first secret keyring and public keyring lines are
+// replaced, later ones of each kind stay, what is missing is appended
+// (secret, public), and stale IDEA extension lines are dropped (see
+// RemoveStaleIdeaExtension). A missing file starts from NewGpgConfLines.
+// The file is replaced atomically; one that exists but cannot be read is
+// left alone. False with `*error` set on failure.
+bool WriteGpgConf(const std::string& home, const std::string& secretKeyring, const std::string& publicKeyring,
+                  std::string* error = nullptr);
 
-// Start-up step: when gpg.conf and the program directory's "idea.dll"
-// exist and no line is the current extension line (letter case ignored),
-// the first old extension line is removed and the current one inserted
-// after the leading comment lines. False with `*error` set when the file
-// could not be read or written.
-bool RefreshIdeaExtension(const std::string& home, const std::string& appDir, std::string* error = nullptr);
+// Start-up step: removes every "load-extension" line (letter case and
+// leading blanks ignored) that names a file "idea.dll" which does not exist.
+// The file is written only when there was such a line; a missing gpg.conf
+// stays missing. False with `*error` set when the file could not be read or
+// written.
+bool RemoveStaleIdeaExtension(const std::string& home, std::string* error = nullptr);
 
 }  // namespace fhr

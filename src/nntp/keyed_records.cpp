@@ -94,6 +94,15 @@ bool DeleteClearsCurrent(const RecordKind& kind, const std::string& name, const 
   return kind.deleteClearsCurrent && current != kNoneName && SameNameIgnoringCase(current, name);
 }
 
+std::string FirstAddedToChoose(const RecordKind& kind, const std::vector<std::string>& namesBefore,
+                               const std::vector<std::string>& namesNow, const std::string& current) {
+  if (!kind.firstAddedBecomesCurrent || (current != kNoneName && !current.empty())) return "";
+  // Each list of entries begins with "none".
+  if (NameBoxEntries(namesBefore).size() != 1) return "";
+  const std::vector<std::string> entries = NameBoxEntries(namesNow);
+  return entries.size() == 2 ? entries[1] : "";
+}
+
 std::string CurrentAfterUnsavedClose(const std::string& current, const std::string& opening,
                                      const StringList& stored) {
   if (current == kNoneName || stored.IndexOfName(current) >= 0) return current;

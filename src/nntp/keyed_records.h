@@ -38,6 +38,9 @@ struct RecordKind {
   // current one chooses "none" (proxies); otherwise the deleted name stays
   // in the box and chosen until the next check finds it missing.
   bool deleteClearsCurrent;
+  // The first record added, while none is current, becomes the current one
+  // (accounts: a new user's first account is the one to use).
+  bool firstAddedBecomesCurrent;
   std::string (*missingText)(const std::string& name);     // the current name has no record
   NameText nameInUseText;   // another record has the name
   NameText deleteQuestion;  // confirms a deletion
@@ -102,6 +105,13 @@ bool RenameTakesCurrent(const RecordKind& kind, const std::string& from, const s
 
 // Whether deleting `name` leaves no record chosen.
 bool DeleteClearsCurrent(const RecordKind& kind, const std::string& name, const std::string& current);
+
+// The record to make current once records were added: for a kind whose
+// first record becomes current, the only name of `namesNow` when
+// `namesBefore` had none and `current` chooses none; "" otherwise. Blank
+// names count as no record, as in the boxes.
+std::string FirstAddedToChoose(const RecordKind& kind, const std::vector<std::string>& namesBefore,
+                               const std::vector<std::string>& namesNow, const std::string& current);
 
 // The current name once a manager is left without saving its rows: a name
 // that was only chosen in the manager (a rename or a new record) and has no

@@ -12,7 +12,8 @@ namespace fhr {
 const RecordKind kNewsAccountKind = {
     .nameField = "key", .fields = kAccountFields, .settingName = "account",
     .read = &TFHRDB::ReadHosts, .write = &TFHRDB::WriteHosts, .newRecord = NewAccountRecord,
-    .renameMakesCurrent = true, .deleteClearsCurrent = false, .missingText = MissingAccountText,
+    .renameMakesCurrent = true, .deleteClearsCurrent = false, .firstAddedBecomesCurrent = true,
+    .missingText = MissingAccountText,
     .nameInUseText = {"Sorry, the name '", "' value already exists!   \nIt must be unique!   "},
     .deleteQuestion = {"Delete the smtp host: ", "?   "},
     .deletedCurrentNotice = "", .listSaveQuestion = "Your SMTP hosts info is modified. Save your changes?   ",

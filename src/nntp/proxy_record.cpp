@@ -18,7 +18,7 @@ StringList NewProxyRecord() {
 const RecordKind kProxyKind = {
     .nameField = "proxy", .fields = kProxyFields, .settingName = "nntpproxy", .read = &TFHRDB::ReadProxies,
     .write = &TFHRDB::WriteProxies, .newRecord = NewProxyRecord, .renameMakesCurrent = false,
-    .deleteClearsCurrent = true, .missingText = MissingProxyText,
+    .deleteClearsCurrent = true, .firstAddedBecomesCurrent = false, .missingText = MissingProxyText,
     .nameInUseText = {"The name you've chosen for this proxy, ", ",  \nalready exists!"},
     .deleteQuestion = {"Delete the proxy, ", "?  \n"},
     .deletedCurrentNotice = "That was your default NNTP proxy. Now, there's none assigned.  ",

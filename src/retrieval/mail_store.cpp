@@ -17,6 +17,18 @@ std::string PlaceholderNym(const std::string& key_id) {
   return key_id.empty() ? "unknown nym" : "unknown nym (" + key_id + ")";
 }
 
+std::string ArticleMessageId(const StringList& lines) {
+  // NNTP allows 250 bytes; a longer or odd one is no ID to rely on.
+  constexpr std::size_t kMaxMessageIdBytes = 250;
+  StringList article = lines;  // the message manager edits what it is given
+  const std::string id = TMsgManager(article).GetHeader("Message-ID:");
+  if (id.empty() || id.size() > kMaxMessageIdBytes) return "";
+  for (unsigned char c : id) {
+    if (c <= 0x20 || c == 0x7F) return "";
+  }
+  return id;
+}
+
 MailStore::MailStore(NymLookup nyms, Clock now) : nyms_(std::move(nyms)), now_(std::move(now)) {}
 
 std::string MailStore::NymFor(const std::string& key_id) {
@@ -35,14 +47,26 @@ std::chrono::system_clock::time_point MailStore::NextStampTime(const StampInUse&
   return t;
 }
 
-std::optional<std::string> MailStore::Store(TFHRDB& db, std::int64_t article_number, const StringList& lines) {
+void MailStore::ReadInbox(TFHRDB& db) {
+  StringList keys;
+  if (!db.ListInbox(keys)) return;
+  for (const std::string& key : keys) stamps_.insert(StampOf(key));
+  if (db.MessageIdsRecorded()) return;
+  for (const std::string& key : keys) {
+    StringList stored;
+    if (!db.ReadMessage(key, stored)) continue;
+    const std::string id = ArticleMessageId(stored);
+    if (!id.empty()) db.RecordMessageId(id);
+  }
+}
+
+StoreOutcome MailStore::Store(TFHRDB& db, std::int64_t article_number, const StringList& lines) {
   if (!stamps_read_) {
-    StringList keys;
-    if (db.ListInbox(keys)) {
-      for (const std::string& key : keys) stamps_.insert(StampOf(key));
-    }
+    ReadInbox(db);
     stamps_read_ = true;
   }
+  const std::string message_id = ArticleMessageId(lines);
+  if (!message_id.empty() && db.MessageIdRecorded(message_id)) return {"", message_id, false};
   StringList message = lines;
   TMsgManager manager(message);
   const std::string subno = manager.GetHeader(kSubjectNoHeader);
@@ -54,11 +78,12 @@ std::optional<std::string> MailStore::Store(TFHRDB& db, std::int64_t article_num
   const std::string first = manager.MakeListKey(in_use, [stamp_time] { return stamp_time; });
   const std::string key = CompleteListKey(first, article_number, subject_line.Value("subject"), subno, nym);
   for (std::string& field : subject_line) WipeText(field);
-  if (!db.WriteMessage(key, message)) return std::nullopt;
+  if (!db.WriteMessage(key, message)) return {"", "", true};
+  if (!message_id.empty()) db.RecordMessageId(message_id);
   stamps_.insert(StampOf(key));
   last_stamp_time_ = stamp_time;
   ++stored_;
-  return key;
+  return {key, "", false};
 }
 
 bool ApplyLastArticle(TFHRDB& db, const std::string& account_name, std::int64_t last) {

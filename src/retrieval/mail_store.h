@@ -1,6 +1,7 @@
 #pragma once
 // What the front ends do with the results of a retrieval pass, in one place:
-// storing a matched article in the inbox under its message list key, moving
+// storing a matched article in the inbox under its message list key (once:
+// an article whose Message-ID was stored before is skipped), moving
 // the account's last article, and keeping the pass's lines in the stored
 // news-server log. Runs on the thread that owns the database.
 #include <chrono>
@@ -31,6 +32,22 @@ NymLookup GnuPGNymLookup(const GpgSetup& setup);
 // its key ID.
 std::string PlaceholderNym(const std::string& key_id);
 
+// The article's Message-ID as the database records it; "" when it has none
+// that can be kept (empty, longer than NNTP allows, or holding a blank or a
+// control byte), and such an article is always stored.
+std::string ArticleMessageId(const StringList& lines);
+
+// What MailStore::Store did with a matched article.
+struct StoreOutcome {
+  // The stored message's list key; "" when it was not stored.
+  std::string key;
+  // The article's Message-ID when it was skipped because an article with
+  // that Message-ID was stored before (and perhaps deleted since).
+  std::string already_stored;
+  // The database refused a write (it has reported why).
+  bool failed = false;
+};
+
 // Holds no database between calls: each store goes to the database the
 // caller has now (packing replaces the program's database object).
 class MailStore {
@@ -42,15 +59,19 @@ class MailStore {
   // "Subject-No:". The key is the article's list key completed with the
   // number, the subject line's subject and subno, and the nym (a placeholder
   // when the nym cannot be named, so no match is ever dropped); the stamp is
-  // one no stored message has. Returns the key, or nothing when the
-  // database refused the write (it has reported why).
-  std::optional<std::string> Store(TFHRDB& db, std::int64_t article_number, const StringList& lines);
+  // one no stored message has. An article whose Message-ID the database
+  // records is skipped; a stored one's is recorded. A database written
+  // before Message-IDs were recorded first records those of its messages.
+  StoreOutcome Store(TFHRDB& db, std::int64_t article_number, const StringList& lines);
 
   // Articles stored by this object: the new-mail count.
   int stored() const { return stored_; }
 
  private:
   std::string NymFor(const std::string& key_id);
+  // Once per store: the stamps in use and, for a database without the
+  // record of Message-IDs, those of the stored messages.
+  void ReadInbox(TFHRDB& db);
   // The time of the next arrival stamp: now, but after the last stamp this
   // store gave, and on a stamp no message has. A burst of matches stored
   // within one millisecond then walks past each used stamp once in all,

@@ -8,18 +8,27 @@ RetrievalResults::RetrievalResults(std::string account_name, NymLookup nyms, int
 std::string RetrievalResults::Apply(TFHRDB& db, const WorkerMessage& message) {
   std::string key;
   bool written = true;
+  skipped_line_.clear();
   std::visit(Overloaded{
                  [&](const worker::NewArticle& article) {
-                   std::optional<std::string> stored = store_.Store(db, article.article_number, article.lines);
-                   written = stored.has_value();
-                   key = stored.value_or("");
+                   StoreOutcome outcome = store_.Store(db, article.article_number, article.lines);
+                   written = !outcome.failed;
+                   key = std::move(outcome.key);
+                   if (outcome.already_stored.empty()) return;
+                   skipped_line_ = "Article " + std::to_string(article.article_number) + " " +
+                                   outcome.already_stored + " was stored before: skipped";
+                   skipped_.Add(skipped_line_);
                  },
                  [&](const worker::RunFinished& finished) { written = MoveLastArticle(db, finished.last_article); },
                  [&](const worker::SaveRequest& save) { written = MoveLastArticle(db, save.last_article); },
                  [&](const worker::CertificatePinned& pinned) {
                    written = PinCertificate(db, account_name_, pinned.fingerprint);
                  },
-                 [&](const worker::WorkerEnded& ended) { written = StorePassLog(db, ended.pass_log, loglines_); },
+                 [&](const worker::WorkerEnded& ended) {
+                   StringList pass_log = ended.pass_log;
+                   for (std::string& line : skipped_.Lines()) pass_log.Add(std::move(line));
+                   written = StorePassLog(db, pass_log, loglines_);
+                 },
                  [](const auto&) {},
              },
              message);

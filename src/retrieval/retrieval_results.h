@@ -1,6 +1,7 @@
 #pragma once
 // The part of a front end's reaction to the retrieval worker that changes
-// stored data, shared by both front ends: each new article is stored, the
+// stored data, shared by both front ends: each new article is stored
+// (unless its Message-ID was stored before: the pass log says so), the
 // account's last article moves at each save request that carries one and
 // when the run finishes, and the pass log joins the stored log when the
 // worker ends. The front end shows the rest, and saves the database on
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "nntp/pass_log.h"
 #include "retrieval/mail_store.h"
 #include "retrieval/worker_messages.h"
 
@@ -29,6 +31,9 @@ class RetrievalResults {
 
   // Articles stored so far: the new-mail count.
   int stored() const { return store_.stored(); }
+  // The pass log's line for the article the last Apply skipped because it
+  // was stored before; "" when it skipped none.
+  const std::string& skipped_line() const { return skipped_line_; }
   // A write the database refused (it has reported why).
   bool failed() const { return failed_; }
 
@@ -37,6 +42,9 @@ class RetrievalResults {
 
   std::string account_name_;
   MailStore store_;
+  // The lines of the skipped articles, added to the pass log at its end.
+  PassLog skipped_;
+  std::string skipped_line_;
   int loglines_;
   bool failed_ = false;
 };

@@ -194,6 +194,7 @@ bool TDB::ListFolder(const std::string& key, std::vector<std::string>* names) {
 }
 
 bool TDB::StorePendingFolders() {
+  if (!StoreDeferredRecords()) return false;
   if (!Ready()) return false;
   StorePendingChain();
   return Finish();

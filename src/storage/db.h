@@ -94,7 +94,8 @@ class TDB {
   bool SaveToFile(const std::string& fileName);
   // The image with every pending folder stored: the bytes a save writes.
   std::string_view Image();
-  // Stores every pending folder now. True when no error.
+  // Stores every pending folder now, after the records a subclass keeps in
+  // memory (StoreDeferredRecords). True when no error.
   bool StorePendingFolders();
 
   // The loaded folder of a key level (0: the root), or null.
@@ -111,6 +112,9 @@ class TDB {
   const std::string& LastException() const { return lastException_; }
 
  protected:
+  // Writes the records a subclass keeps in memory and writes back only
+  // before the image is stored whole (a save, packing). True when no error.
+  virtual bool StoreDeferredRecords() { return true; }
   void SetOpenError(int code, const std::string& reason);
   void SetLastException(std::string text) { lastException_ = std::move(text); }
 

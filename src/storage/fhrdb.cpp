@@ -26,6 +26,42 @@ int FindSubjectLine(const StringList& lines, const std::string& subno, StringLis
 
 TFHRDB::TFHRDB(std::string fileName) : TSecureDB(std::move(fileName)) {}
 
+TFHRDB::~TFHRDB() {
+  // Only when the base will save: the last changes of a database that is
+  // not saved on closing stay unsaved with the messages they belong to.
+  if (Changed() && !FileName().empty() && OpenError() == kDbNoError) StoreDeferredRecords();
+}
+
+MessageIdSet* TFHRDB::LoadedMessageIds() {
+  if (!messageIds_) {
+    StringList lines;
+    if (!ReadStrings(kMessageIdsRecord, lines)) return nullptr;
+    messageIds_ = std::make_unique<MessageIdSet>(lines);
+  }
+  return messageIds_.get();
+}
+
+bool TFHRDB::MessageIdRecorded(const std::string& id) {
+  const MessageIdSet* ids = LoadedMessageIds();
+  return ids && ids->Contains(id);
+}
+
+bool TFHRDB::RecordMessageId(const std::string& id) {
+  MessageIdSet* ids = LoadedMessageIds();
+  if (!ids) return false;
+  if (ids->Add(id)) messageIdsChanged_ = true;
+  return true;
+}
+
+bool TFHRDB::StoreDeferredRecords() {
+  if (!messageIdsChanged_) return true;
+  messageIdsChanged_ = false;
+  const StringList lines = messageIds_->Lines();
+  if (WriteStrings(kMessageIdsRecord, &lines)) return true;
+  messageIdsChanged_ = true;
+  return false;
+}
+
 std::string TFHRDB::InboxKey(const std::string& messageKey) { return DbKey({kInboxFolder, messageKey}); }
 
 bool TFHRDB::ListInbox(StringList& keys) {

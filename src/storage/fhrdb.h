@@ -12,6 +12,7 @@
 
 #include "core/stringlist.h"
 #include "storage/fhrdb_records.h"
+#include "storage/message_id_set.h"
 #include "storage/secure_db.h"
 
 namespace fhr {
@@ -19,6 +20,8 @@ namespace fhr {
 class TFHRDB : public TSecureDB {
  public:
   explicit TFHRDB(std::string fileName);
+  // Writes the Message-IDs back first, so the base's final save keeps them.
+  ~TFHRDB() override;
 
   // The key of a stored message: "inbox", 0xFF, the message list key.
   static std::string InboxKey(const std::string& messageKey);
@@ -76,6 +79,28 @@ class TFHRDB : public TSecureDB {
   bool WriteStatus(const StringList& lines) { return WriteStrings(kStatusRecord, &lines); }
   bool ReadLog(StringList& lines) { return ReadStrings(kLogRecord, lines); }
   bool WriteLog(const StringList& lines) { return WriteStrings(kLogRecord, &lines); }
+
+  // "msgids": the Message-IDs of the articles retrieval stored (see
+  // MessageIdSet), read on first use and kept in memory; a change is written
+  // back before the image is stored (a save, packing), not at each call, so
+  // a pass storing many articles pays for the record once per save. An ID
+  // stays when its message is deleted: a deleted message does not come back.
+  // Whether the record exists: a database written before it has none.
+  bool MessageIdsRecorded() { return KindOf(kMessageIdsRecord) == EntryKind::kRecord; }
+  // Whether `id` is recorded; false when the record cannot be read.
+  bool MessageIdRecorded(const std::string& id);
+  // Records `id`; false when the record cannot be read.
+  bool RecordMessageId(const std::string& id);
+
+ protected:
+  bool StoreDeferredRecords() override;
+
+ private:
+  // Null until first used.
+  MessageIdSet* LoadedMessageIds();
+
+  std::unique_ptr<MessageIdSet> messageIds_;
+  bool messageIdsChanged_ = false;
 };
 
 // Opens the mail database of `fileName` (not empty); a missing file gives a

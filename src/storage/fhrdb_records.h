@@ -12,5 +12,6 @@ inline constexpr const char* kStatusRecord = "status";
 inline constexpr const char* kLogRecord = "log";
 inline constexpr const char* kSessionRecord = "session";
 inline constexpr const char* kSettingsRecord = "settings";
+inline constexpr const char* kMessageIdsRecord = "msgids";
 
 }  // namespace fhr

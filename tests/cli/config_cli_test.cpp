@@ -24,7 +24,8 @@ class ConfigCli : public ::testing::Test {
   }
   // Adds an active HSUB subject line for the key.
   void AddLine(const std::string& keyId, const std::string& secrets, bool ekey) {
-    std::vector<std::string> args = {"subject", "add", "--hsub", "--keyid", keyId};
+    // Encrypt-Key passwords with a comma are confirmed.
+    std::vector<std::string> args = {"--yes", "subject", "add", "--hsub", "--keyid", keyId};
     if (ekey) args.push_back("--ekey");
     const auto r = Cli(args, secrets);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -68,6 +69,7 @@ TEST_F(ConfigCli, PrintsTheMessageAndKeepsTheOptionsGiven) {
 
 TEST_F(ConfigCli, RefusesWithoutPrintingAMessage) {
   AddLine(fx_.vellNym, "vell secret\nkp one,kp two\n", true);
+  ASSERT_EQ(Cli({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
   AddLine(fx_.alice, "alice secret\n", false);
   struct Case {
     std::vector<std::string> args;

@@ -1,12 +1,14 @@
 // What fhr-cli does with a data directory that is not safe or not writable:
 // a directory others may write to or another user owns is refused with the
 // fix named; a file of the program's that is a symbolic link is refused
-// before anything is written; a read-only directory is read, and a lock
+// before anything is written, and so is a settings file that cannot be read;
+// a read-only directory is read, and a lock
 // that cannot be taken says why.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "support/cli_runner.h"
 #include "support/read_only_mount.h"
 #include "support/temp_dir.h"
+#include "support/unreadable_files.h"
 
 namespace fhr {
 namespace {
@@ -113,6 +116,41 @@ TEST(CliDataDirectory, SecureOnOverALinkedDatabaseSaidSetAndLeftThePlainDatabase
     ASSERT_EQ(::lstat(data.file(c.linked).c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
   }
+}
+
+// Taken for the defaults, an unreadable settings file let a command go on
+// and a later change replace every setting in it.
+TEST(CliDataDirectory, UnreadableSettingsFileWasTakenForTheDefaults) {
+  test::TempDir data;
+  FillDataDirectory(data.path());
+  const std::string settings = data.read("fhr.ini");
+  const std::string database = data.read("fhr.db");
+  ASSERT_EQ(::chmod(data.file("fhr.ini").c_str(), 0), 0);
+  {
+    test::PermissionsBindRoot permissions;
+    ASSERT_TRUE(permissions.ok()) << "the test cannot make a file unreadable here";
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"settings", "ls"},
+                                                    {"settings", "set", "loglines", "20"},
+                                                    {"account", "add", "news", "--host", "news.example"},
+                                                    {"db", "put", "notes"}}) {
+      SCOPED_TRACE(command[0] + " " + command[1]);
+      std::vector<std::string> args{"--data-dir", data.path()};
+      args.insert(args.end(), command.begin(), command.end());
+      const auto r = RunCli(args, "changed");
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(Contains(r.err, "fhr-cli: I can't open \"" + data.file("fhr.ini") + "\": Permission denied. That is "
+                                  "your settings file"))
+          << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  ASSERT_EQ(::chmod(data.file("fhr.ini").c_str(), 0600), 0);
+  EXPECT_EQ(data.read("fhr.ini"), settings);
+  EXPECT_EQ(data.read("fhr.db"), database);
+  // A missing settings file is a first run: the defaults.
+  ASSERT_EQ(::unlink(data.file("fhr.ini").c_str()), 0);
+  EXPECT_EQ(RunCli({"--data-dir", data.path(), "settings", "ls"}).status, 0);
 }
 
 TEST(CliDataDirectory, ReadOnlyDirectorySaidInUseByCannotOpenTheLock) {

@@ -20,6 +20,7 @@ TEST(GetThenDecrypt, AFetchedNymMessageDecryptsWithItsSubjectLine) {
   test::CliNewsDir dir(fx);
 
   // An HSUB line for alice whose Encrypt-Key passwords open the two layers.
+  ASSERT_EQ(dir.Run({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
   auto added = dir.Run({"subject", "add", "--hsub", "--ekey", "--keyid", fx.alice}, "road secret\nkp one,kp two\n");
   ASSERT_EQ(added.status, 0) << added.err;
   auto server = dir.Run({"nymserver", "add", "nym.example", "--type", "vell"});

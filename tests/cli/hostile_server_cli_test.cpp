@@ -37,7 +37,13 @@ class HostileDataDir {
  public:
   HostileDataDir() {
     dir_.write("gpg.conf", "secret-keyring /k/secring.skr\nkeyring /k/pubring.pkr\n");
-    EXPECT_EQ(Cli({"subject", "add", "--hsub", "--keyid", "0x11111111"}, "hsub secret\n").status, 0);
+    {
+      // Stored as it is: the key need not exist for a pass to match.
+      auto db = OpenMailDatabase(dir_.file("fhr.db"));
+      StringList line;
+      line.SetCommaText("subno=2000,active=1,\"subject=hsub secret\",esub=0,keyid=0x11111111");
+      EXPECT_TRUE(db && db->PutSubjectLine("2000", line) && db->SaveDatabase());
+    }
     EXPECT_EQ(Cli({"account", "add", "hostile", "--host", "127.0.0.1", "--port", "119"}).status, 0);
     EXPECT_EQ(Cli({"account", "use", "hostile"}).status, 0);
     EXPECT_EQ(Cli({"settings", "set", "newsgroup", kGroup}).status, 0);

@@ -64,7 +64,10 @@ TEST_F(KeysCli, KeyringsShownAndSet) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Cli({"keyrings"}).out,
             "secret keyring: " + data_.file("k/sec.skr") + "\npublic keyring: " + data_.file("k/other.pkr") + "\n");
-  EXPECT_NE(data_.read("gpg.conf").find("no-default-keyring\nload-extension "), std::string::npos);
+  // gpg 1.4 has IDEA built in: no line loads an extension file, which once
+  // named one that was never there.
+  EXPECT_NE(data_.read("gpg.conf").find("no-default-keyring\nsecret-keyring "), std::string::npos);
+  EXPECT_EQ(data_.read("gpg.conf").find("load-extension"), std::string::npos);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ class ReplayedMatches : public ::testing::Test {
     ASSERT_EQ(Cli({"keyrings", "--secret", gpg.dir + "/keys/secring.skr", "--public", gpg.dir + "/keys/pubring.pkr"})
                   .status,
               0);
+    ASSERT_EQ(Cli({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
     ASSERT_EQ(Cli({"subject", "add", "--hsub", "--keyid", gpg.bob}, "replayed secret\n").status, 0);
     const std::optional<std::string> tag = MakeHashedSubject("replayed secret");
     ASSERT_TRUE(tag);
@@ -120,6 +121,8 @@ TEST_F(ReplayedMatches, CtrlCAndSigtermAreAnsweredAtOnceWithTheMailSoFarSaved) {
       StringList keys;
       ASSERT_TRUE(db->ListInbox(keys));
       for (const std::string& key : keys) ASSERT_TRUE(db->DeleteMessage(key));
+      // And forgets them: a deleted article read again is otherwise skipped.
+      ASSERT_TRUE(db->WriteStrings(kMessageIdsRecord, nullptr));
       StringList account;
       ASSERT_TRUE(db->GetHost("replay", account));
       account.SetValue("lastarticle", "0");

@@ -22,9 +22,9 @@ TEST(ReplyCli, AFetchedAndDecryptedMessageIsAnsweredWithTheNymLine) {
   ASSERT_TRUE(fx.ok) << fx.log;
   test::CliNewsDir dir(fx);
 
+  ASSERT_EQ(dir.Run({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
   ASSERT_EQ(
       dir.Run({"subject", "add", "--hsub", "--ekey", "--keyid", fx.alice}, "reply secret\nkp one,kp two\n").status, 0);
-  ASSERT_EQ(dir.Run({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
   std::string group;
   ASSERT_TRUE(dir.UseNewsServer(peers.port("NNTP_ANON_PORT"), "reply", &group));
   test::NewsTraffic traffic(group);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "articles/list_key.h"
 #include "articles/msgmans.h"
@@ -85,6 +86,34 @@ TEST_F(CliRetrieval, AccountsAreCheckedStoredAndChosen) {
   EXPECT_EQ(Cli({"settings", "get", "account"}).out, "none\n");
 }
 
+// The desktop makes a new user's first account the one to use; fhr-cli
+// added it and left "none" active, so the next get had no account.
+TEST_F(CliRetrieval, TheFirstAccountAddedBecomesTheActiveOne) {
+  const struct {
+    std::vector<std::string> command;
+    const char* account;  // the active account afterwards
+    const char* proxy;    // the active proxy afterwards
+  } steps[] = {
+      // Proxies do not follow the rule.
+      {{"proxy", "add", "p1", "--host", "127.0.0.1", "--port", "1080", "--socks", "5"}, "none", "none"},
+      {{"account", "add", "first", "--host", "news.example"}, "first", "none"},
+      {{"account", "add", "second", "--host", "news.example"}, "first", "none"},
+      {{"account", "use", "none"}, "none", "none"},
+      {{"account", "add", "third", "--host", "news.example"}, "none", "none"},  // others were there
+      {{"account", "rm", "first"}, "none", "none"},
+      {{"account", "rm", "second"}, "none", "none"},
+      {{"account", "rm", "third"}, "none", "none"},
+      {{"account", "add", "again", "--host", "news.example"}, "again", "none"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command[0] + " " + step.command[1] + " " + step.command[2]);
+    auto r = Cli(step.command);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Cli({"settings", "get", "account"}).out, std::string(step.account) + "\n");
+    EXPECT_EQ(Cli({"settings", "get", "nntpproxy"}).out, std::string(step.proxy) + "\n");
+  }
+}
+
 TEST_F(CliRetrieval, ProxiesAreCheckedStoredAndChosen) {
   auto first = Cli({"proxy", "add", "--host", "127.0.0.1", "--port", "1080", "--socks", "5"});
   ASSERT_EQ(first.status, 0) << first.err;
@@ -131,6 +160,7 @@ TEST_F(CliRetrieval, GetStoresExactlyTheTaggedArticlesAmongThousands) {
   ASSERT_EQ(Cli({"keyrings", "--secret", gpg.dir + "/keys/secring.skr", "--public", gpg.dir + "/keys/pubring.pkr"})
                 .status,
             0);
+  ASSERT_EQ(Cli({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
   auto esub = Cli({"subject", "add", "--esub", "--keyid", gpg.alice}, "cli nym\ncli pass\n");
   auto hsub = Cli({"subject", "add", "--hsub", "--keyid", gpg.bob}, "cli secret\n");
   ASSERT_EQ(esub.status, 0) << esub.err;
@@ -224,6 +254,73 @@ TEST_F(CliRetrieval, GetStoresExactlyTheTaggedArticlesAmongThousands) {
   auto missing = Cli({"get"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(Contains(missing.err, "The proxy, gone, doesn't exist!")) << missing.err;
+}
+
+// Reading a group again stored every match again: a lowered last article,
+// or a second account on a server carrying the same group, turned 3
+// articles into 11 rows. A message deleted since stays deleted.
+TEST_F(CliRetrieval, ArticlesReadAgainAreNotStoredTwice) {
+  FHR_REQUIRE_PEERS(peers);
+  const test::GpgFixtures& gpg = test::SharedGpgFixtures();
+  ASSERT_TRUE(gpg.ok) << gpg.log;
+  ASSERT_EQ(Cli({"keyrings", "--secret", gpg.dir + "/keys/secring.skr", "--public", gpg.dir + "/keys/pubring.pkr"})
+                .status,
+            0);
+  ASSERT_EQ(Cli({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
+  ASSERT_EQ(Cli({"subject", "add", "--hsub", "--keyid", gpg.bob}, "again secret\n").status, 0);
+  const std::string port = std::to_string(peers.port("NNTP_ANON_PORT"));
+  for (const char* account : {"inn", "mirror"}) {
+    ASSERT_EQ(Cli({"account", "add", account, "--host", "127.0.0.1", "--port", port}).status, 0);
+  }
+  ASSERT_EQ(Cli({"account", "use", "inn"}).status, 0);
+  const std::string group = test::CreateTestGroup("cliagain");
+  ASSERT_FALSE(group.empty());
+  ASSERT_EQ(Cli({"settings", "set", "newsgroup", group}).status, 0);
+  test::NewsTraffic traffic(group);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3; ++i) {
+    traffic.AddNoise(5);
+    ids.push_back(traffic.AddNymMessage(test::TagForm::kHsub, "again secret", "", {"body"}));
+  }
+  ASSERT_TRUE(traffic.Post());
+  ASSERT_EQ(ids.size(), 3u);
+
+  auto first = Cli({"get", "--count", "1000"});
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  ASSERT_TRUE(Contains(first.out, "3 new messages stored, last article 18")) << first.out;
+  const auto inbox = [&] {
+    auto db = OpenMailDatabase(dir_.file("fhr.db"));
+    StringList keys;
+    if (db) db->ListInbox(keys);
+    return keys;
+  };
+  const StringList stored = inbox();
+  ASSERT_EQ(stored.size(), 3u);
+  ASSERT_EQ(Cli({"--yes", "rm", ParseListKey(stored[1]).stamp}).status, 0);
+
+  // Each way of reading the group again, one after the other.
+  const struct {
+    const char* what;
+    std::vector<std::string> before;
+  } again[] = {
+      {"last article lowered", {"account", "set", "inn", "--lastarticle", "0"}},
+      {"second account on the same group", {"account", "use", "mirror"}},
+  };
+  for (const auto& c : again) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Cli(c.before).status, 0);
+    auto get = Cli({"get", "--count", "1000"});
+    ASSERT_EQ(get.status, 0) << get.out << get.err;
+    EXPECT_TRUE(Contains(get.out, "0 new messages stored, last article 18")) << get.out;
+    for (const std::string& id : ids) {
+      EXPECT_TRUE(Contains(get.out, " " + id + " was stored before: skipped")) << id << "\n" << get.out;
+    }
+    EXPECT_EQ(inbox().size(), 2u) << "the deleted message stays deleted";
+    auto db = OpenMailDatabase(dir_.file("fhr.db"));
+    StringList log;
+    ASSERT_TRUE(db && db->ReadLog(log));
+    EXPECT_NE(log.IndexOf("Article 6 " + ids[0] + " was stored before: skipped"), -1);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // fhr-cli subject and tag test over a real database in a temporary data
-// directory.
+// directory whose gpg.conf names the fixture keyrings (alice, bob and carol
+// at the nymserver nym.example).
 #include <algorithm>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 #include "support/cli_runner.h"
+#include "support/gpg_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace fhr {
@@ -19,6 +21,11 @@ const std::string kEsub = "14857375e7174ae1dd83b80612f8a148e2777c7ae78c4c7d";
 
 class CliSubjects : public ::testing::Test {
  protected:
+  void SetUp() override {
+    ASSERT_TRUE(fx_.ok) << fx_.log;
+    dir_.write("gpg.conf", fx_.Lines("home/gpg.conf").Text());
+    ASSERT_EQ(Cli({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
+  }
   test::CliResult Cli(std::vector<std::string> args, const std::string& input = "") {
     return test::RunCliIn(dir_.path(), std::move(args), input);
   }
@@ -32,20 +39,20 @@ class CliSubjects : public ::testing::Test {
     auto db = OpenMailDatabase(dir_.file("fhr.db"));
     return db ? db->GetDbSetting("nextsubject", "") : "no database";
   }
+  const test::GpgFixtures& fx_ = test::SharedGpgFixtures();
   test::TempDir dir_;
 };
 
 TEST_F(CliSubjects, AddListTestEnableDisableRemove) {
-  auto esub = Cli({"subject", "add", "--esub", "--keyid", "0x11111111"}, "text\nkey\n");
+  auto esub = Cli({"subject", "add", "--esub", "--keyid", fx_.alice}, "text\nkey\n");
   ASSERT_EQ(esub.status, 0) << esub.err;
   EXPECT_EQ(esub.out, "2000\n");
   EXPECT_EQ(NextSubject(), "2001");
-  auto hsub = Cli({"subject", "add", "--hsub", "--ekey", "--keyid", "0x22222222"}, "hidden\npw1,pw2\n");
+  auto hsub = Cli({"--yes", "subject", "add", "--hsub", "--ekey", "--keyid", fx_.bob}, "hidden\npw1,pw2\n");
   ASSERT_EQ(hsub.status, 0) << hsub.err;
   EXPECT_EQ(hsub.out, "2001\n");
   EXPECT_EQ(Cli({"subject", "ls"}).out,
-            "2000 active encrypted 0x11111111\n"
-            "2001 active hashed 0x22222222 encrypt-key\n");
+            "2000 active encrypted " + fx_.alice + "\n2001 active hashed " + fx_.bob + " encrypt-key\n");
   {
     auto db = OpenMailDatabase(dir_.file("fhr.db"));
     StringList record;
@@ -68,42 +75,51 @@ TEST_F(CliSubjects, AddListTestEnableDisableRemove) {
   EXPECT_EQ(Cli({"tag", "test", kEsub}).out, "2000\n");
 
   EXPECT_EQ(Cli({"subject", "rm", "2000"}).status, 0);
-  EXPECT_EQ(Cli({"subject", "ls"}).out, "2001 active hashed 0x22222222 encrypt-key\n");
+  EXPECT_EQ(Cli({"subject", "ls"}).out, "2001 active hashed " + fx_.bob + " encrypt-key\n");
   EXPECT_EQ(Cli({"tag", "test", kEsub}).status, 1);
   // Numbers are never given out twice, even after a removal.
-  EXPECT_EQ(Cli({"subject", "add", "--esub", "--keyid", "0x1"}, "text\nkey\n").out, "2002\n");
+  EXPECT_EQ(Cli({"subject", "add", "--esub", "--keyid", fx_.alice}, "text\nkey\n").out, "2002\n");
 }
 
 TEST_F(CliSubjects, NumbersStayAboveStoredLinesAndTheFloor) {
   SetNextSubject("1500");
-  EXPECT_EQ(Cli({"subject", "add", "--hsub", "--keyid", "k"}, "a\n").out, "2000\n");
-  EXPECT_EQ(Cli({"subject", "add", "--hsub", "--keyid", "k"}, "b\n").out, "2001\n");
+  EXPECT_EQ(Cli({"subject", "add", "--hsub", "--keyid", fx_.alice}, "a\n").out, "2000\n");
+  EXPECT_EQ(Cli({"subject", "add", "--hsub", "--keyid", fx_.bob}, "b\n").out, "2001\n");
   SetNextSubject("2000");  // stale: lines 2000 and 2001 exist
-  EXPECT_EQ(Cli({"subject", "add", "--hsub", "--keyid", "k"}, "c\n").out, "2002\n");
+  EXPECT_EQ(Cli({"subject", "add", "--hsub", "--keyid", fx_.carol}, "c\n").out, "2002\n");
   EXPECT_EQ(NextSubject(), "2003");
 }
 
+// Every add is held to the rules subject set applies: "subject add" once took
+// any key ID (0xDEADBEEF), a key of no known nymserver or one another line
+// uses, and an Encrypt-Subject line for a server that cannot take one.
 TEST_F(CliSubjects, Mistakes) {
-  ASSERT_EQ(Cli({"subject", "add", "--hsub", "--keyid", "k"}, "taken\n").status, 0);
-  ASSERT_EQ(Cli({"subject", "add", "--esub", "--keyid", "k"}, "text\nkey\n").status, 0);
+  ASSERT_EQ(Cli({"subject", "add", "--hsub", "--keyid", fx_.alice}, "taken\n").status, 0);
+  ASSERT_EQ(Cli({"subject", "add", "--esub", "--keyid", fx_.bob}, "text\nkey\n").status, 0);
+  const std::string& carol = fx_.carol;
   const struct {
     std::vector<std::string> args;
     std::string input;
     int status;
-    const char* error;
+    std::string error;
   } cases[] = {
       {{"subject"}, "", 2, "fhr-cli: usage: fhr-cli subject add"},
       {{"subject", "add", "--hsub"}, "x\n", 2, "fhr-cli: usage:"},
-      {{"subject", "add", "--keyid", "k"}, "x\n", 2, "fhr-cli: usage:"},
-      {{"subject", "add", "--hsub", "--esub", "--keyid", "k"}, "x\n", 2, "fhr-cli: usage:"},
-      {{"subject", "add", "--hsub", "--keyid", "k", "secret"}, "x\n", 2, "fhr-cli: usage:"},
-      {{"subject", "add", "--hsub", "--keyid", "k"}, "\n", 1, "fhr-cli: the secret must not be empty"},
-      {{"subject", "add", "--esub", "--keyid", "k"}, "s\n\n", 1, "fhr-cli: the passphrase must not be empty"},
-      {{"subject", "add", "--esub", "--keyid", "k"}, "s\n", 1, "fhr-cli: no input for 'Passphrase'"},
-      {{"subject", "add", "--hsub", "--ekey", "--keyid", "k"}, "s\n\n", 1,
+      {{"subject", "add", "--keyid", carol}, "x\n", 2, "fhr-cli: usage:"},
+      {{"subject", "add", "--hsub", "--esub", "--keyid", carol}, "x\n", 2, "fhr-cli: usage:"},
+      {{"subject", "add", "--hsub", "--keyid", carol, "secret"}, "x\n", 2, "fhr-cli: usage:"},
+      {{"subject", "add", "--hsub", "--keyid", "0xDEADBEEF"}, "x\n", 1,
+       "fhr-cli: the key 0xDEADBEEF is not a secret key"},
+      {{"subject", "add", "--hsub", "--keyid", fx_.nymserver}, "x\n", 1, "fhr-cli: the key " + fx_.nymserver},
+      {{"subject", "add", "--hsub", "--keyid", fx_.alice}, "x\n", 1, "fhr-cli: the key " + fx_.alice},  // in use
+      {{"subject", "add", "--esub", "--keyid", fx_.tydeNym}, "s\np\n", 1, "fhr-cli: "},  // tyde: no ESUB
+      {{"subject", "add", "--hsub", "--keyid", carol}, "\n", 1, "fhr-cli: the secret must not be empty"},
+      {{"subject", "add", "--esub", "--keyid", carol}, "s\n\n", 1, "fhr-cli: the passphrase must not be empty"},
+      {{"subject", "add", "--esub", "--keyid", carol}, "s\n", 1, "fhr-cli: no input for 'Passphrase'"},
+      {{"subject", "add", "--hsub", "--ekey", "--keyid", carol}, "s\n\n", 1,
        "fhr-cli: With encrypt-key enabled a password is required!"},
-      {{"subject", "add", "--hsub", "--keyid", "k"}, "taken\n", 1, "fhr-cli: This HASHED subject already exists!"},
-      {{"subject", "add", "--esub", "--keyid", "k"}, "text\nkey\n", 1,
+      {{"subject", "add", "--hsub", "--keyid", carol}, "taken\n", 1, "fhr-cli: This HASHED subject already exists!"},
+      {{"subject", "add", "--esub", "--keyid", carol}, "text\nkey\n", 1,
        "fhr-cli: This ESUB subject/password pair already exists!"},
       {{"subject", "enable", "1999"}, "", 1, "fhr-cli: there is no subject line 1999"},
       {{"subject", "rm", "02000"}, "", 1, "fhr-cli: there is no subject line 02000"},
@@ -114,9 +130,11 @@ TEST_F(CliSubjects, Mistakes) {
     EXPECT_EQ(r.status, c.status) << c.error;
     EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
   }
+  EXPECT_EQ(Cli({"subject", "ls"}).out,
+            "2000 active hashed " + fx_.alice + "\n2001 active encrypted " + fx_.bob + "\n");
   // Same subject, other passphrase or kind: not a duplicate.
-  EXPECT_EQ(Cli({"subject", "add", "--esub", "--keyid", "k"}, "text\nkez\n").status, 0);
-  EXPECT_EQ(Cli({"subject", "add", "--esub", "--keyid", "k"}, "taken\nkey\n").status, 0);
+  EXPECT_EQ(Cli({"subject", "add", "--esub", "--keyid", carol}, "text\nkez\n").status, 0);
+  EXPECT_EQ(Cli({"subject", "add", "--hsub", "--keyid", fx_.vellNym}, "text\n").status, 0);
   const std::string listing = Cli({"subject", "ls"}).out;
   EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 4) << listing;
 }

@@ -1,6 +1,9 @@
-// gpg.conf: the keyring lines and the extension line are maintained, every
-// other line is kept where it was.
+// gpg.conf: the keyring lines are maintained, a line loading an IDEA
+// extension file that is not there is dropped, every other line is kept
+// where it was.
 #include "gnupg/gpg_conf.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -20,12 +23,13 @@ const char kHeader[] =
     "trust-model always\n"
     "no-default-keyring\n";
 
-TEST(GpgConf, FirstWriteGivesTheHeaderThenExtensionAndKeyrings) {
+// A new file once loaded "idea.dll" from the program directory, a file that
+// was never there (gpg 1.4 has IDEA built in).
+TEST(GpgConf, FirstWriteGivesTheHeaderThenTheKeyringsAndNoExtension) {
   test::TempDir home;
   EXPECT_FALSE(KeyringsConfigured(home.path()));
-  ASSERT_TRUE(WriteGpgConf(home.path(), "/opt/fhr/", "/k/sec ring.skr", "/k/pub.pkr"));
+  ASSERT_TRUE(WriteGpgConf(home.path(), "/k/sec ring.skr", "/k/pub.pkr"));
   EXPECT_EQ(home.read("gpg.conf"), std::string(kHeader) +
-                                       "load-extension /opt/fhr/idea.dll\n"
                                        "secret-keyring /k/sec ring.skr\n"
                                        "keyring /k/pub.pkr\n");
   EXPECT_TRUE(KeyringsConfigured(home.path()));
@@ -51,13 +55,12 @@ TEST(GpgConf, RewriteReplacesFirstLinesOfEachKindAndKeepsTheRest) {
   EXPECT_EQ(keyrings.secretKeyring, "");
   EXPECT_FALSE(KeyringsConfigured(home.path()));
 
-  ASSERT_TRUE(WriteGpgConf(home.path(), "/opt/fhr", "/new/sec.skr", "/new/pub.pkr"));
+  ASSERT_TRUE(WriteGpgConf(home.path(), "/new/sec.skr", "/new/pub.pkr"));
   EXPECT_EQ(home.read("gpg.conf"),
             "# mine\n"
             "no-greeting\n"
             "keyring /new/pub.pkr\n"
             "personal-digest-preferences SHA256\n"
-            "load-extension /opt/fhr/idea.dll\n"
             "keyring /old/second.pkr\n"
             "load-extension /elsewhere/rndegd\n"
             "secret-keyring /new/sec.skr\n");
@@ -67,44 +70,52 @@ TEST(GpgConf, RewriteReplacesFirstLinesOfEachKindAndKeepsTheRest) {
 TEST(GpgConf, UnreadableFileIsNotOverwritten) {
   test::TempDir home;
   home.write("gpg.conf/inside", "a directory where the file should be");
-  EXPECT_FALSE(WriteGpgConf(home.path(), "/opt/fhr/", "/s", "/p"));
+  EXPECT_FALSE(WriteGpgConf(home.path(), "/s", "/p"));
   GpgConfKeyrings keyrings;
   std::string error;
   EXPECT_FALSE(ReadGpgConf(home.path(), &keyrings, &error));
   EXPECT_FALSE(error.empty());
 }
 
-TEST(GpgConf, ExtensionLineFollowsTheProgramDirectory) {
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The start-up step once wrote "load-extension .../idea.dll" for a file
+// that does not exist; now it only takes such a line away.
+TEST(GpgConf, StartUpDropsOnlyExtensionLinesForAMissingIdeaFile) {
   test::TempDir home;
   test::TempDir app;
-  const std::string appDir = app.path() + "/";
-  const std::string current = "load-extension " + appDir + "idea.dll";
+  app.write("idea.dll", "");
+  const std::string present = "load-extension " + app.file("idea.dll");
   struct Case {
     const char* what;
     std::string before;
-    std::string after;
+    std::string after;  // empty: the file is not rewritten
   } cases[] = {
-      {"moved program", "# c1\n# c2\nno-greeting\nload-extension /old/place/idea.dll\nkeyring /p\n",
-       "# c1\n# c2\n" + current + "\nno-greeting\nkeyring /p\n"},
-      {"current line in other case", "# c\n" + std::string("LOAD-EXTENSION ") + appDir + "IDEA.DLL\n",
-       "# c\nLOAD-EXTENSION " + appDir + "IDEA.DLL\n"},
-      {"comments only", "# a\n# b\n", "# a\n# b\n" + current + "\n"},
-      {"empty file", "", current + "\n"},
+      {"a stale line among the user's", "# c\nno-greeting\nload-extension /gone/idea.dll\nkeyring /p\n",
+       "# c\nno-greeting\nkeyring /p\n"},
+      {"indented, upper case, trailing blank", "  LOAD-EXTENSION /gone/IDEA.DLL \nkeyring /p\n", "keyring /p\n"},
+      {"two stale lines", "load-extension /a/idea.dll\nx\nload-extension idea.dll\n", "x\n"},
+      {"an idea.dll that is there", "# c\n" + present + "\n", ""},
+      {"another extension", "load-extension /gone/rndegd\n", ""},
+      {"no extension line", "# c\nkeyring /p\n", ""},
+      {"empty file", "", ""},
   };
-  // Without idea.dll beside the program nothing is touched.
-  home.write("gpg.conf", cases[0].before);
-  ASSERT_TRUE(RefreshIdeaExtension(home.path(), appDir));
-  EXPECT_EQ(home.read("gpg.conf"), cases[0].before);
-
-  app.write("idea.dll", "");
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     home.write("gpg.conf", c.before);
-    ASSERT_TRUE(RefreshIdeaExtension(home.path(), appDir)) << c.what;
-    EXPECT_EQ(home.read("gpg.conf"), c.after) << c.what;
+    const ino_t before = InodeOf(home.file("gpg.conf"));
+    ASSERT_TRUE(RemoveStaleIdeaExtension(home.path()));
+    EXPECT_EQ(home.read("gpg.conf"), c.after.empty() ? c.before : c.after);
+    if (c.after.empty()) {
+      EXPECT_EQ(InodeOf(home.file("gpg.conf")), before) << "rewritten";
+    }
   }
   test::TempDir empty;
-  ASSERT_TRUE(RefreshIdeaExtension(empty.path(), appDir));  // no gpg.conf: none is made
-  EXPECT_EQ(empty.read("gpg.conf"), "");
+  ASSERT_TRUE(RemoveStaleIdeaExtension(empty.path()));  // no gpg.conf: none is made
+  EXPECT_EQ(InodeOf(empty.file("gpg.conf")), 0u);
 }
 
 }  // namespace

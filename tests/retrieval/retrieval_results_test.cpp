@@ -12,6 +12,7 @@
 #include "retrieval/progress_coalescer.h"
 #include "retrieval/retrieval_job.h"
 #include "retrieval/retrieval_results.h"
+#include "storage/db_packer.h"
 #include "storage/fhrdb.h"
 #include "support/temp_dir.h"
 
@@ -46,13 +47,14 @@ TEST_F(RetrievalResultsTest, StoresEveryMatchWithAUniqueStampAndANymOrAPlacehold
   // A fixed clock: every article arrives in the same millisecond.
   auto fixed = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)); };
   MailStore store([](const std::string& key) { return key == "0xAAAAAAAA" ? "alice" : ""; }, fixed);
-  auto first = store.Store(*db_, 101, Article(101, "2000").lines);
-  auto second = store.Store(*db_, 102, Article(102, "2001").lines);
-  auto orphan = store.Store(*db_, 103, Article(103, "2999").lines);  // its subject line was removed meanwhile
-  ASSERT_TRUE(first && second && orphan);
+  const std::string first = store.Store(*db_, 101, Article(101, "2000").lines).key;
+  const std::string second = store.Store(*db_, 102, Article(102, "2001").lines).key;
+  // Its subject line was removed meanwhile.
+  const std::string orphan = store.Store(*db_, 103, Article(103, "2999").lines).key;
+  ASSERT_TRUE(!first.empty() && !second.empty() && !orphan.empty());
   EXPECT_EQ(store.stored(), 3);
 
-  const ListKeyFields a = ParseListKey(*first), b = ParseListKey(*second), c = ParseListKey(*orphan);
+  const ListKeyFields a = ParseListKey(first), b = ParseListKey(second), c = ParseListKey(orphan);
   EXPECT_NE(a.stamp, b.stamp);
   EXPECT_NE(b.stamp, c.stamp);
   EXPECT_EQ(a.articleNumber, "101");
@@ -64,7 +66,7 @@ TEST_F(RetrievalResultsTest, StoresEveryMatchWithAUniqueStampAndANymOrAPlacehold
   EXPECT_EQ(c.subno, "2999");
 
   StringList stored;
-  ASSERT_TRUE(db_->ReadMessage(*first, stored));
+  ASSERT_TRUE(db_->ReadMessage(first, stored));
   EXPECT_EQ(stored[0], "Subject-No: 2000") << "stored with its subject number";
   StringList keys;
   ASSERT_TRUE(db_->ListInbox(keys));
@@ -72,9 +74,100 @@ TEST_F(RetrievalResultsTest, StoresEveryMatchWithAUniqueStampAndANymOrAPlacehold
 
   // A second store over the same database never reuses a stamp.
   MailStore later({}, fixed);
-  auto fourth = later.Store(*db_, 104, Article(104, "2000").lines);
-  ASSERT_TRUE(fourth);
-  for (const std::string& key : keys) EXPECT_NE(StampOf(key), StampOf(*fourth));
+  const std::string fourth = later.Store(*db_, 104, Article(104, "2000").lines).key;
+  ASSERT_FALSE(fourth.empty());
+  for (const std::string& key : keys) EXPECT_NE(StampOf(key), StampOf(fourth));
+}
+
+// Reading articles again (a lowered last article, a second account on the
+// same group) stored them again. The Message-IDs stored are recorded beside
+// the inbox, saved and packed with it; a deleted message does not come
+// back; a database written before the record learns the IDs of its
+// messages first.
+TEST_F(RetrievalResultsTest, AnArticleWhoseMessageIdWasStoredIsSkippedAndLogged) {
+  const auto inbox_size = [](TFHRDB& db) {
+    StringList keys;
+    db.ListInbox(keys);
+    return keys.size();
+  };
+  const auto ended_log = [](RetrievalResults& results, TFHRDB& db) {
+    worker::WorkerEnded ended;
+    ended.pass_log.Add("Done");
+    results.Apply(db, ended);
+    StringList log;
+    db.ReadLog(log);
+    return log;
+  };
+  {
+    RetrievalResults pass("news", {}, 1000);
+    EXPECT_NE(pass.Apply(*db_, Article(11, "2000")), "");
+    EXPECT_EQ(pass.skipped_line(), "");
+    EXPECT_EQ(pass.Apply(*db_, Article(11, "2000")), "") << "the same pass reading it twice";
+    EXPECT_EQ(pass.skipped_line(), "Article 11 <11@x> was stored before: skipped");
+    EXPECT_NE(pass.Apply(*db_, Article(12, "2001")), "");
+    EXPECT_EQ(pass.stored(), 2);
+    EXPECT_FALSE(pass.failed());
+    const StringList log = ended_log(pass, *db_);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Done");
+    EXPECT_EQ(log[log.size() - 1], "Article 11 <11@x> was stored before: skipped");
+  }
+  StringList keys;
+  ASSERT_TRUE(db_->ListInbox(keys));
+  ASSERT_TRUE(db_->DeleteMessage(keys[1]));  // <12@x>
+  ASSERT_TRUE(db_->SaveDatabase());
+  db_.reset();
+
+  // An article without an ID that can be kept is stored whenever it comes.
+  worker::NewArticle no_id = Article(13, "2000");
+  no_id.lines.Delete(3);
+  worker::NewArticle folded_id = Article(14, "2000");
+  folded_id.lines.Insert(4, " <continued@x>");
+  auto reopened = OpenMailDatabase(dir_.file("fhr.db"));
+  ASSERT_TRUE(reopened);
+  TDBPacker packer(*reopened);
+  std::unique_ptr<TFHRDB> packed = packer.Copy();
+  ASSERT_TRUE(packed);
+  for (TFHRDB* db : {reopened.get(), packed.get()}) {
+    SCOPED_TRACE(db == packed.get() ? "packed" : "saved and opened again");
+    RetrievalResults next("news", {}, 1000);
+    const struct {
+      worker::NewArticle article;
+      bool stored;
+    } cases[] = {{Article(11, "2000"), false},  // stored before
+                 {Article(12, "2001"), false},  // stored before and deleted
+                 {Article(21, "2000"), true},   // new
+                 {no_id, true},        {no_id, true},
+                 {folded_id, true},    {folded_id, true}};
+    for (const auto& c : cases) {
+      EXPECT_EQ(next.Apply(*db, c.article) != "", c.stored) << c.article.article_number;
+      EXPECT_EQ(next.skipped_line() != "", !c.stored) << c.article.article_number;
+    }
+    EXPECT_EQ(inbox_size(*db), 6u);
+  }
+
+  // A database from before the record: the IDs of its messages count.
+  reopened->WriteStrings(kMessageIdsRecord, nullptr);
+  ASSERT_FALSE(reopened->MessageIdsRecorded());
+  RetrievalResults upgraded("news", {}, 1000);
+  EXPECT_EQ(upgraded.Apply(*reopened, Article(21, "2000")), "");
+  EXPECT_EQ(upgraded.Apply(*reopened, Article(11, "2000")), "");
+  EXPECT_NE(upgraded.Apply(*reopened, Article(22, "2000")), "");
+  ASSERT_TRUE(reopened->SaveDatabase());
+  EXPECT_TRUE(reopened->MessageIdsRecorded());
+}
+
+TEST(MessageIdSetTest, KeepsTheNewestIdsOnceEach) {
+  StringList stored{"<a@x>", "", "<b@x>", "<a@x>"};
+  MessageIdSet ids(stored);
+  EXPECT_EQ(ids.Lines().lines(), (std::vector<std::string>{"<a@x>", "<b@x>"}));
+  EXPECT_FALSE(ids.Add("<b@x>"));
+  for (std::size_t i = 0; i < MessageIdSet::kLimit; ++i) ASSERT_TRUE(ids.Add("<" + std::to_string(i) + "@y>"));
+  EXPECT_EQ(ids.size(), MessageIdSet::kLimit);
+  EXPECT_FALSE(ids.Contains("<a@x>")) << "the oldest are forgotten first";
+  EXPECT_FALSE(ids.Contains("<b@x>"));
+  EXPECT_TRUE(ids.Contains("<0@y>"));
+  EXPECT_EQ(ids.Lines()[0], "<0@y>");
 }
 
 TEST_F(RetrievalResultsTest, OnlyTheLastArticleIsWrittenBackIntoTheCurrentRecord) {
@@ -168,7 +261,7 @@ TEST_F(RetrievalResultsTest, StoringAMatchCostsTheSameAtAnyInboxSize) {
   std::optional<std::int32_t> inbox_block;
   for (int i = 0; i < kMatches; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(store.Store(*db_, 100 + i, Article(100 + i, i % 2 ? "2000" : "2001").lines));
+    ASSERT_FALSE(store.Store(*db_, 100 + i, Article(100 + i, i % 2 ? "2000" : "2001").lines).key.empty());
     const auto took = std::chrono::steady_clock::now() - start;
     if (i < kChunk) fastest_first = std::min(fastest_first, took);
     if (i >= kMatches - kChunk) fastest_last = std::min(fastest_last, took);

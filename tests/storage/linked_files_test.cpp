@@ -80,7 +80,7 @@ const LinkedWrite kWrites[] = {
      }},
     {"gpg.conf",
      [](const test::TempDir& dir, const std::string&, test::ScriptedPassphrasePrompt&) {
-       return WriteGpgConf(dir.path(), dir.path() + "/", "secring.gpg", "pubring.gpg");
+       return WriteGpgConf(dir.path(), "secring.gpg", "pubring.gpg");
      }},
     {"timeouts.txt",
      [](const test::TempDir& dir, const std::string&, test::ScriptedPassphrasePrompt&) {

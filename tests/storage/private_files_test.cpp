@@ -81,7 +81,7 @@ const Write kWrites[] = {
      }},
     {"gpg.conf",
      [](const test::TempDir& dir, test::ScriptedPassphrasePrompt&) {
-       EXPECT_TRUE(WriteGpgConf(dir.path(), dir.path() + "/", "secring.gpg", "pubring.gpg"));
+       EXPECT_TRUE(WriteGpgConf(dir.path(), "secring.gpg", "pubring.gpg"));
        return std::string("gpg.conf");
      }},
     {"news server time-out log",

@@ -39,7 +39,6 @@ no-mdc-warning
 no-auto-check-trustdb
 trust-model always
 no-default-keyring
-load-extension $OUT/idea.dll
 secret-keyring $OUT/keys/secring.skr
 keyring $OUT/keys/pubring.pkr
 CONF

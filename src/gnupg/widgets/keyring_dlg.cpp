@@ -135,7 +135,7 @@ void TKeyringDlg::Browse(QLineEdit* field, const QLineEdit* other, bool secret) 
 
 bool TKeyringDlg::Write() {
   std::string error;
-  if (WriteGpgConf(paths_.gnupgHome, paths_.appDir, StoredText(secring_->text()), StoredText(pubring_->text()),
+  if (WriteGpgConf(paths_.gnupgHome, StoredText(secring_->text()), StoredText(pubring_->text()),
                    &error)) {
     written_ = true;
     return true;

@@ -44,6 +44,7 @@
 #include "ui/first_run_defaults.h"
 #include "ui/start_files.h"
 #include "nntp/name_boxes.h"
+#include "nntp/news_account.h"
 #include "ui/widgets/message_commands.h"
 #include "ui/widgets/message_window.h"
 #include "ui/widgets/retrieval_runner.h"
@@ -184,7 +185,7 @@ bool TFHRMainWin::StartBeforeDatabase(const FirstRunWelcome& welcome) {
   eraserLoaded_ = LoadEraser(paths_.appDir);
   if (!eraserLoaded_) return false;
   std::string error;
-  if (!RefreshIdeaExtension(paths_.gnupgHome, paths_.appDir, &error)) {
+  if (!RemoveStaleIdeaExtension(paths_.gnupgHome, &error)) {
     qCWarning(lcMainWindow).noquote() << DisplayText(error);
   }
   return true;
@@ -316,7 +317,7 @@ void TFHRMainWin::OnProxyChosen(const std::string& name) {
 bool TFHRMainWin::OpenAccountManager() {
   StringList hosts;
   db_->ReadHosts(hosts);
-  const bool hadAccounts = NameBoxEntries(hosts, true).size() > 1;
+  const std::vector<std::string> before = StoredNamesExcept(hosts, "");
   TNNTPManDlg manager(*db_, *settings_, paths_, this);
   connect(&manager, &TNNTPManDlg::accountRenamed, this, [this](const std::string& from, const std::string& to) {
     serverBox_->RenameName(from, to);
@@ -330,10 +331,8 @@ bool TFHRMainWin::OpenAccountManager() {
   // The first account added, with none active, is the one to use.
   hosts.Clear();
   db_->ReadHosts(hosts);
-  const std::vector<std::string> names = NameBoxEntries(hosts, true);
-  if (!hadAccounts && names.size() == 2 && account_ == kNoneName && serverBox_->SelectName(names[1])) {
-    OnAccountChosen(names[1]);
-  }
+  const std::string first = FirstAddedToChoose(kNewsAccountKind, before, StoredNamesExcept(hosts, ""), account_);
+  if (!first.empty() && serverBox_->SelectName(first)) OnAccountChosen(first);
   LoadAccountProfile(account_);
   return accepted;
 }

@@ -200,6 +200,9 @@ void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
                  [&](const worker::StatusText& status) { ShowStatusText(status.text); },
                  [&](const worker::NewArticle&) {
                    if (!key.empty()) AddNewMessageRow(key);
+                   if (!results_->skipped_line().empty()) {
+                     status_->appendPlainText(DisplayText(results_->skipped_line()));
+                   }
                    ShowMessageCount(static_cast<int>(mail().size()));
                    if (inTray_ && !key.empty()) {
                      ++newMailCount_;

@@ -67,7 +67,6 @@ class KeyringDlgTest : public QObject {
     StringList lines;
     lines.SetText(f.home.read("gpg.conf"));
     StringList expected = NewGpgConfLines();
-    expected.Add(IdeaExtensionLine(f.paths.appDir));
     expected.Add("secret-keyring " + f.home.file("sec.skr"));
     expected.Add("keyring " + f.home.file("pub.pkr"));
     QCOMPARE(lines.lines(), expected.lines());

@@ -1,9 +1,9 @@
 // The desktop program started for real on data directories it must refuse
 // (others may write to it, another user owns it, its database is a symbolic
-// link, it cannot be written), and crashed while it asks for the secure-mode
-// passphrase with core files allowed, which once left a core file; ended by
-// a signal while a dialog is open; and asked for its help or version where
-// there is no display at all.
+// link, it cannot be written, its settings file cannot be read), and
+// crashed while it asks for the secure-mode passphrase with core files
+// allowed, which once left a core file; ended by a signal while a dialog is
+// open; and asked for its help or version where there is no display at all.
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,11 +19,13 @@
 #include "support/core_files.h"
 #include "support/desktop_process.h"
 #include "support/read_only_mount.h"
+#include "support/unreadable_files.h"
 #include "support/widget_helpers.h"
 
 namespace {
 
 constexpr int kTimeoutMs = 20000;
+const QByteArray kSettings = "[Settings]\nloglines=77\n; the user's own\n";
 
 class DesktopStartTest : public QObject {
   Q_OBJECT
@@ -77,6 +79,8 @@ void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord_data() {
   QTest::newRow("linked database") << "linked" << QByteArray("fhr.db\" is a symbolic link");
   // Once "is in use by cannot open .../fhr.lock: Read-only file system".
   QTest::newRow("read-only") << "read-only" << QByteArray("cannot be written (Read-only file system)");
+  // Once taken for the defaults, and the user's settings saved over.
+  QTest::newRow("unreadable settings") << "unreadable" << QByteArray("fhr.ini\": Permission denied. That is your settings file");
 }
 
 void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord() {
@@ -94,6 +98,11 @@ void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord() {
     QCOMPARE(::chown(path.constData(), nobody->pw_uid, nobody->pw_gid), 0);
   } else if (unsafe == "read-only") {
     if (!fhr::test::CanMountReadOnly(dataDir.path().toStdString())) QSKIP("no read-only mount can be made here");
+  } else if (unsafe == "unreadable") {
+    QFile ini(dataDir.filePath("fhr.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly) && ini.write(kSettings) == kSettings.size());
+    ini.close();
+    QCOMPARE(::chmod(QFile::encodeName(ini.fileName()).constData(), 0), 0);
   } else {
     QVERIFY(QFile::link(elsewhere.filePath("fhr.db"), dataDir.filePath("fhr.db")));
   }
@@ -102,15 +111,27 @@ void DesktopStartTest::unsafeDataDirectoryWasUsedWithoutAWord() {
   const std::string readOnly = dataDir.path().toStdString();
   if (unsafe == "read-only") {
     fhr.setChildProcessModifier([readOnly] { fhr::test::MountReadOnlyForThisProcess(readOnly); });
+  } else if (unsafe == "unreadable") {
+    // As root the mode alone would not stop the read.
+    fhr.setChildProcessModifier([] {
+      if (!fhr::test::DropPermissionOverrides()) _exit(99);
+    });
   }
   QVERIFY(fhr::test::StartDesktop(fhr, Environment(dataDir.path()), kTimeoutMs));
   // The refusal is shown (and logged) before the window starts.
   QVERIFY(WaitForOutput(fhr, text));
   QVERIFY(!QFile::exists(dataDir.filePath("fhr.lock")));
-  QVERIFY(!QFile::exists(dataDir.filePath("fhr.ini")));
+  QVERIFY(!QFile::exists(dataDir.filePath("fhr.db")));
   QVERIFY(!QFile::exists(elsewhere.filePath("fhr.db")));
   fhr.kill();
   QVERIFY(fhr.waitForFinished(kTimeoutMs));
+  if (unsafe == "unreadable") {
+    QFile ini(dataDir.filePath("fhr.ini"));
+    QVERIFY(ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner) && ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), kSettings);
+  } else {
+    QVERIFY(!QFile::exists(dataDir.filePath("fhr.ini")));
+  }
 }
 
 void DesktopStartTest::crashInSecureModeWroteACoreFile() {
