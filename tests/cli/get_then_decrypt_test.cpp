@@ -23,8 +23,6 @@ TEST(GetThenDecrypt, AFetchedNymMessageDecryptsWithItsSubjectLine) {
   ASSERT_EQ(dir.Run({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
   auto added = dir.Run({"subject", "add", "--hsub", "--ekey", "--keyid", fx.alice}, "road secret\nkp one,kp two\n");
   ASSERT_EQ(added.status, 0) << added.err;
-  auto server = dir.Run({"nymserver", "add", "nym.example", "--type", "vell"});
-  ASSERT_EQ(server.status, 0) << server.err;
   std::string group;
   ASSERT_TRUE(dir.UseNewsServer(peers.port("NNTP_ANON_PORT"), "road", &group));
 
