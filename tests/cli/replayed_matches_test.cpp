@@ -43,10 +43,7 @@ class ReplayedMatches : public ::testing::Test {
   void SetUp() override {
     const test::GpgFixtures& gpg = test::SharedGpgFixtures();
     ASSERT_TRUE(gpg.ok) << gpg.log;
-    ASSERT_EQ(Cli({"keyrings", "--secret", gpg.dir + "/keys/secring.skr", "--public", gpg.dir + "/keys/pubring.pkr"})
-                  .status,
-              0);
-    ASSERT_EQ(Cli({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
+    ASSERT_TRUE(test::UseFixtureKeys(gpg, dir_.path()));
     ASSERT_EQ(Cli({"subject", "add", "--hsub", "--keyid", gpg.bob}, "replayed secret\n").status, 0);
     const std::optional<std::string> tag = MakeHashedSubject("replayed secret");
     ASSERT_TRUE(tag);

@@ -157,10 +157,7 @@ TEST_F(CliRetrieval, GetStoresExactlyTheTaggedArticlesAmongThousands) {
   FHR_REQUIRE_PEERS(peers);
   const test::GpgFixtures& gpg = test::SharedGpgFixtures();
   ASSERT_TRUE(gpg.ok) << gpg.log;
-  ASSERT_EQ(Cli({"keyrings", "--secret", gpg.dir + "/keys/secring.skr", "--public", gpg.dir + "/keys/pubring.pkr"})
-                .status,
-            0);
-  ASSERT_EQ(Cli({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
+  ASSERT_TRUE(test::UseFixtureKeys(gpg, dir_.path()));
   auto esub = Cli({"subject", "add", "--esub", "--keyid", gpg.alice}, "cli nym\ncli pass\n");
   auto hsub = Cli({"subject", "add", "--hsub", "--keyid", gpg.bob}, "cli secret\n");
   ASSERT_EQ(esub.status, 0) << esub.err;
@@ -263,10 +260,7 @@ TEST_F(CliRetrieval, ArticlesReadAgainAreNotStoredTwice) {
   FHR_REQUIRE_PEERS(peers);
   const test::GpgFixtures& gpg = test::SharedGpgFixtures();
   ASSERT_TRUE(gpg.ok) << gpg.log;
-  ASSERT_EQ(Cli({"keyrings", "--secret", gpg.dir + "/keys/secring.skr", "--public", gpg.dir + "/keys/pubring.pkr"})
-                .status,
-            0);
-  ASSERT_EQ(Cli({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
+  ASSERT_TRUE(test::UseFixtureKeys(gpg, dir_.path()));
   ASSERT_EQ(Cli({"subject", "add", "--hsub", "--keyid", gpg.bob}, "again secret\n").status, 0);
   const std::string port = std::to_string(peers.port("NNTP_ANON_PORT"));
   for (const char* account : {"inn", "mirror"}) {

@@ -31,10 +31,7 @@ class SaveReporting : public ::testing::Test {
 TEST_F(SaveReporting, GetOnAFullDiskPrintsNoMessagesStoredAndFails) {
   const test::GpgFixtures& gpg = test::SharedGpgFixtures();
   ASSERT_TRUE(gpg.ok) << gpg.log;
-  ASSERT_EQ(Cli({"keyrings", "--secret", gpg.dir + "/keys/secring.skr", "--public", gpg.dir + "/keys/pubring.pkr"})
-                .status,
-            0);
-  ASSERT_EQ(Cli({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
+  ASSERT_TRUE(test::UseFixtureKeys(gpg, dir_.path()));
   ASSERT_EQ(Cli({"subject", "add", "--hsub", "--keyid", gpg.bob}, "disk secret\n").status, 0);
   test::FakeNewsServer server("alt.anonymous.messages", 1, 20);
   const std::optional<std::string> tag = MakeHashedSubject("disk secret");

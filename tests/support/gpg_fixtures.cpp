@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "support/cli_runner.h"
 #include "support/fixture_script.h"
 #include "support/temp_dir.h"
 
@@ -42,6 +43,13 @@ const GpgFixtures& SharedGpgFixtures() {
   static const auto temp = std::make_unique<TempDir>();
   static const GpgFixtures fixtures = Generate(*temp);
   return fixtures;
+}
+
+bool UseFixtureKeys(const GpgFixtures& gpg, const std::string& dataDir) {
+  return RunCliIn(dataDir, {"keyrings", "--secret", gpg.dir + "/keys/secring.skr", "--public",
+                            gpg.dir + "/keys/pubring.pkr"})
+                 .status == 0 &&
+         RunCliIn(dataDir, {"nymserver", "add", "nym.example", "--type", "vell"}).status == 0;
 }
 
 }  // namespace fhr::test

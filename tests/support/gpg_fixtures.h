@@ -31,4 +31,9 @@ struct GpgFixtures {
 // the test program ends.
 const GpgFixtures& SharedGpgFixtures();
 
+// Through fhr-cli, as a user would: names the fixtures' keyrings in the
+// gpg.conf of `dataDir` and lists their nyms' nymserver, nym.example, as a
+// vell server. False when either step fails.
+bool UseFixtureKeys(const GpgFixtures& gpg, const std::string& dataDir);
+
 }  // namespace fhr::test
