@@ -10,6 +10,7 @@
 #include "cli/cli_passphrase_prompt.h"
 #include "cli/command.h"
 #include "cli/help_text.h"
+#include "cli/message_output.h"
 #include "core/datadir_check.h"
 #include "core/version.h"
 #include "gnupg/gpg_program_check.h"
@@ -43,7 +44,9 @@ bool RunsGpg(const std::string& command, const std::vector<std::string>& args) {
 }  // namespace
 
 int Fail(Context& ctx, const std::string& message, int status) {
-  ctx.err << "fhr-cli: " << OneLine(message) << "\n";
+  // A message may quote what the user or a file gave (a name, a stamp, a
+  // domain from a key): its control bytes are shown, never acted on.
+  ctx.err << "fhr-cli: " << TerminalSafeLine(OneLine(message)) << "\n";
   return status;
 }
 

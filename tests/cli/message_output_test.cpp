@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cli_runner.h"
+#include "support/temp_dir.h"
+
 namespace fhr::cli {
 namespace {
 
@@ -24,6 +27,25 @@ TEST(MessageOutput, TerminalSafeLine) {
       {"Latin-1 \xe9 stays", "Latin-1 \xe9 stays"},
   };
   for (const Case& c : cases) EXPECT_EQ(TerminalSafeLine(c.line), c.shown) << c.line;
+}
+
+// A refusal that quotes what it was given shows that name's control bytes
+// instead of sending them to the terminal.
+TEST(MessageOutput, RefusalsQuoteNamesWithTheirControlBytesShown) {
+  test::TempDir dir;
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{"account", "rm", "ev\x1b]0;owned\x07il"}, "ev\\x1B]0;owned\\x07il"},
+      {{"nymserver", "rm", "ev\x1b[2Jil"}, "ev\\x1B[2Jil"},
+  };
+  for (const auto& c : cases) {
+    const test::CliResult r = test::RunCliIn(dir.path(), c.args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace
