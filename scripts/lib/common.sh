@@ -6,7 +6,7 @@ FHR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # To build the engine, both front ends, the tests and the benchmarks.
 FHR_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libssl-dev libgcrypt20-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libgmock-dev)
+  qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libgmock-dev ccache)
 # To run the tests: a real X server beside the offscreen platform, fonts for
 # screenshots, and the fuzz targets' compiler.
 FHR_TEST_PACKAGES=(xvfb xauth fonts-dejavu-core clang-14 libfuzzer-14-dev libclang-rt-14-dev
@@ -71,15 +71,28 @@ fhr_finish_inn_install() {
 }
 
 # Configures and builds the program directory build/bin (and the tests).
+# The compiler cache, when installed: a build of sources compiled before (by
+# an earlier run, in another clone) takes the objects from the cache. Paths
+# inside the tree are hashed relative to it, so every clone shares one cache.
+# Sets FHR_CACHE_ARGS, the options that make CMake compile through it.
+fhr_compiler_cache() {
+  FHR_CACHE_ARGS=()
+  command -v ccache >/dev/null || return 0
+  export CCACHE_BASEDIR=$FHR_ROOT CCACHE_NOHASHDIR=1
+  FHR_CACHE_ARGS=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+}
+
 fhr_build() {
-  cmake -S "$FHR_ROOT" -B "$FHR_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFHR_WERROR=ON >/dev/null
+  fhr_compiler_cache
+  cmake -S "$FHR_ROOT" -B "$FHR_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFHR_WERROR=ON "${FHR_CACHE_ARGS[@]}" >/dev/null
   cmake --build "$FHR_ROOT/build" -j "$(nproc)"
 }
 
 # Builds only what the program needs at run time in build/bin: both front
 # ends and the two plugins they load.
 fhr_build_program() {
-  cmake -S "$FHR_ROOT" -B "$FHR_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFHR_WERROR=ON >/dev/null
+  fhr_compiler_cache
+  cmake -S "$FHR_ROOT" -B "$FHR_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFHR_WERROR=ON "${FHR_CACHE_ARGS[@]}" >/dev/null
   cmake --build "$FHR_ROOT/build" -j "$(nproc)" --target fhr fhr-cli hidtag32 eraser
 }
 
@@ -88,8 +101,9 @@ fhr_build_program() {
 # an input that once mattered keeps being checked. Long runs are by hand (see
 # README).
 fhr_build_fuzz() {
+  fhr_compiler_cache
   CC=clang-14 CXX=clang++-14 cmake -S "$FHR_ROOT" -B "$FHR_ROOT/build-fuzz" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFHR_FUZZ=ON -DFHR_WERROR=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFHR_FUZZ=ON -DFHR_WERROR=ON "${FHR_CACHE_ARGS[@]}" >/dev/null
   cmake --build "$FHR_ROOT/build-fuzz" -j "$(nproc)"
   local corpus name
   for corpus in "$FHR_ROOT"/fuzz/corpus/*/; do
