@@ -44,9 +44,13 @@
 #include "support/scripted_passphrase_prompt.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/message_list_model.h"
+#include "large_mailbox.h"
+#include "percentile.h"
 
 namespace {
 
+using fhr::bench::BuildMailbox;
+using fhr::bench::Percentile;
 using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
@@ -66,12 +70,6 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  const auto at = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(v.size()))) - 1;
-  return v[std::min(at, v.size() - 1)];
-}
-
 // Any box start-up shows is answered OK and printed: the figures of a run
 // that showed one are suspect.
 class PrintingBoxes : public fhr::MsgDialogHost {
@@ -81,51 +79,6 @@ class PrintingBoxes : public fhr::MsgDialogHost {
     return fhr::kMrOk;
   }
 };
-
-// A stored nym message: the armoured ciphertext of a message whose size
-// follows the mix of the group (1 KB to 30 KB, mostly 2 KB to 10 KB).
-fhr::StringList MessageLines(std::mt19937& random, int i) {
-  std::lognormal_distribution<double> kilobytes(std::log(4.5), 0.6);
-  const auto size = static_cast<std::size_t>(std::clamp(kilobytes(random), 1.0, 30.0) * 1000);
-  fhr::StringList lines{"Subject-No: 2001", "Path: news.example!not-for-mail",
-                        "From: Nomen Nescio <nobody@dizum.com>",
-                        "Subject: " + std::to_string(i * 7919) + "d0c5e1a8",
-                        "Newsgroups: alt.anonymous.messages", "Message-ID: <" + std::to_string(i) + "@dizum.com>",
-                        "", "-----BEGIN PGP MESSAGE-----", ""};
-  static const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::size_t written = 0;
-  while (written < size) {
-    std::string line(64, ' ');
-    for (char& c : line) c = kBase64[random() % 64];
-    written += line.size() + 2;
-    lines.Add(std::move(line));
-  }
-  lines.Add("-----END PGP MESSAGE-----");
-  return lines;
-}
-
-// Its key: one arrival a second, an encrypted message matched by a subject
-// line whose subject names it.
-std::string MessageKey(int i, std::size_t textLength) {
-  const auto t = std::chrono::system_clock::time_point(std::chrono::seconds(1700000000 + i));
-  const std::string sep(1, fhr::kKeySeparator);
-  return fhr::FormatStamp(t) + "\x80\x80" + sep + "x" + sep + std::to_string(textLength) + sep +
-         "Nomen Nescio <nobody@dizum.com>" + sep + std::to_string(100000 + i) + sep + "Line " + std::to_string(i % 7) +
-         sep + "2001" + sep + "nym";
-}
-
-bool BuildMailbox(const std::string& file, int count, std::size_t* fileSize) {
-  std::mt19937 random(20240101u + static_cast<unsigned>(count));
-  auto db = fhr::OpenMailDatabase(file);
-  if (!db) return false;
-  for (int i = 0; i < count; ++i) {
-    const fhr::StringList lines = MessageLines(random, i);
-    if (!db->WriteMessage(MessageKey(i, lines.Text().size()), lines)) return false;
-  }
-  if (!db->SaveDatabase()) return false;
-  *fileSize = db->Image().size();
-  return true;
-}
 
 // The least work of opening, on the file's own format: 32-bit little-endian
 // integers, each block's payload a flags word, a length L and L bytes of one

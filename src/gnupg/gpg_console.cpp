@@ -47,7 +47,9 @@ std::vector<std::string> CommandFor(const GpgSetup& setup, const GpgRequest& req
 bool TGPGConsole4::Run(const GpgRequest& request) {
   const GpgInvocation invocation = InvocationFor(setup_, request);
   std::future<GpgRun> pending = std::async(std::launch::async, [&invocation] { return RunGpgProcess(invocation); });
-  while (pending.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) WaitProcessing(10);
+  // Each look at gpg blocks the thread only briefly: the pauses between
+  // are where the desktop handles its events.
+  while (pending.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) WaitProcessing(10);
   run_ = pending.get();
   ReportRunFailure(run_, setup_);
   return run_.started && run_.finished;

@@ -17,7 +17,10 @@ struct RetrievalRunner::Pass {
 
 RetrievalRunner::RetrievalRunner(Handler handler, QObject* parent)
     : QObject(parent), handler_(std::move(handler)), drain_(new QTimer(this)) {
-  drain_->setInterval(10);
+  // Each round schedules the next, so a round that opens a dialog is not
+  // entered again from the dialog's event loop.
+  drain_->setSingleShot(true);
+  drain_->setInterval(kDrainInterval);
   connect(drain_, &QTimer::timeout, this, &RetrievalRunner::Drain);
 }
 
@@ -59,15 +62,21 @@ void RetrievalRunner::Release(int pass) {
 }
 
 void RetrievalRunner::Drain() {
-  // A reaction may open a dialog whose event loop runs this timer again:
-  // the messages then wait, in order, until the reaction is over.
+  // A reaction may start the timer again (a new pass) and open a dialog
+  // whose event loop runs it: the messages then wait, in order, until the
+  // reaction is over.
   if (draining_) return;
   draining_ = true;
   // A worker refills its queue as fast as it is drained when the server
   // sends matches without pause: each round takes what fits in its time
   // and leaves the rest to the next, so Stop and close are handled between.
   const auto deadline = std::chrono::steady_clock::now() + kDrainBudget;
-  while (pass_ && std::chrono::steady_clock::now() < deadline) {
+  bool left = false;
+  while (pass_) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      left = true;
+      break;
+    }
     const int id = pass_->id;
     std::shared_ptr<WorkerQueue> queue = pass_->queue;
     std::optional<WorkerMessage> message = queue->TryTake();
@@ -75,6 +84,7 @@ void RetrievalRunner::Drain() {
     handler_(id, *message);
   }
   draining_ = false;
+  if (pass_) drain_->start(left ? std::chrono::milliseconds(0) : kDrainInterval);
 }
 
 }  // namespace fhr

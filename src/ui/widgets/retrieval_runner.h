@@ -33,8 +33,12 @@ class RetrievalRunner : public QObject {
   // to end on their own.
   static constexpr std::chrono::milliseconds kReleaseBound{2000};
   // How long one round of draining may take before the window handles its
-  // other events (a click on Stop among them).
-  static constexpr std::chrono::milliseconds kDrainBudget{50};
+  // other events (a click on Stop, a key, a repaint): half a frame, so the
+  // window stays smooth however fast matches arrive. A round that leaves
+  // messages behind is followed by the next as soon as those events are
+  // handled; an empty queue is looked at again after kDrainInterval.
+  static constexpr std::chrono::milliseconds kDrainBudget{8};
+  static constexpr std::chrono::milliseconds kDrainInterval{10};
 
   explicit RetrievalRunner(Handler handler, QObject* parent = nullptr);
   // Gives up the current pass and waits at most kReleaseBound for the
