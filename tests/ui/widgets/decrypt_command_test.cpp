@@ -21,6 +21,7 @@
 #include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 #include "support/decrypt_fixtures.h"
+#include "support/main_window_access.h"
 #include "support/nym_store.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
@@ -82,7 +83,7 @@ class DecryptCommandTest : public QObject {
     QVERIFY2(message->toPlainText().contains("Secret body for alice."), qPrintable(message->toPlainText()));
     QVERIFY(!decrypt->isEnabled());
     QVERIFY(boxes.texts().empty());
-    QCOMPARE(window.passphraseCache()->Count(), 1u);
+    QCOMPARE(test::MainWindowAccess::PassphraseCache(window)->Count(), 1u);
     test::SaveScreenshot(&window, "main_window_decrypted");
 
     // Stored back under a key of the same stamp, read, with the decrypted text.

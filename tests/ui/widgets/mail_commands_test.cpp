@@ -23,6 +23,7 @@
 #include "support/data_dir_paths.h"
 #include "support/fake_news_server.h"
 #include "support/get_mail_dir.h"
+#include "support/main_window_access.h"
 #include "support/news_traffic.h"
 #include "support/cli_runner.h"
 #include "support/peer_ports.h"
@@ -150,7 +151,7 @@ class MailCommandsTest : public QObject {
     window.MinimizeToTray();
     QVERIFY(window.InTray());
     QVERIFY(fake->Shown());
-    QCOMPARE(window.TrayIconIndex(), 0);
+    QCOMPARE(test::MainWindowAccess::Tray(window).IconIndex(), 0);
 
     auto* getBtn = Find<QPushButton>(window, "GetBtn");
     auto* list = Find<QTableView>(window, "ListView");
@@ -173,16 +174,16 @@ class MailCommandsTest : public QObject {
     QCOMPARE(getBtn->text(), QString(" Get Mail  "));
     QVERIFY(getBtn->font().italic());
     QVERIFY(Find<QWidget>(window, "ServerBox")->isEnabled());
-    QCOMPARE(window.TrayIconIndex(), 1);
+    QCOMPARE(test::MainWindowAccess::Tray(window).IconIndex(), 1);
     QCOMPARE(fake->tip_, QString("You have 2 new emails"));
-    QCOMPARE(window.NewMailCount(), 2);
+    QCOMPARE(test::MainWindowAccess::Tray(window).NewMailCount(), 2);
     QVERIFY(boxes.texts().empty());
 
     emit fake->restoreRequested();
     QVERIFY(!window.InTray());
     QVERIFY(!fake->Shown());
     QVERIFY(window.isVisible());
-    QCOMPARE(window.NewMailCount(), 0);
+    QCOMPARE(test::MainWindowAccess::Tray(window).NewMailCount(), 0);
     test::SaveScreenshot(&window, "main_window_after_get");
 
     // Check: counts from the subjects alone, stores nothing, unticks itself.
@@ -328,7 +329,7 @@ class MailCommandsTest : public QObject {
     TFHRMainWin window(paths);
     QVERIFY(!window.StartAborted());
     window.show();
-    window.StartTimerFired();
+    test::MainWindowAccess::Timers(window).StartTimerFired();
     QVERIFY(window.RetrievalRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
     QVERIFY(boxes.texts().empty());
@@ -433,29 +434,29 @@ class MailCommandsTest : public QObject {
     settings.SetInt("checkmailmins", 5);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
-    QVERIFY(window.StartTimerActive());  // "checkmail" is on: the first check comes 3 s after the start
+    QVERIFY(test::MainWindowAccess::Timers(window).StartTimerActive());  // "checkmail" is on: the first check comes 3 s after the start
     window.resize(1024, 600);
     window.show();
     auto* panels = Find<StatusPanels>(window, "StatusBar");
-    window.StartTimerFired();
-    QVERIFY(window.CheckMailTimerActive());
+    test::MainWindowAccess::Timers(window).StartTimerFired();
+    QVERIFY(test::MainWindowAccess::Timers(window).CheckMailTimerActive());
     QVERIFY(window.RetrievalRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
-    QVERIFY(window.ErrorPending());
-    QVERIFY(!window.ErrorLines().empty());
+    QVERIFY(test::MainWindowAccess::Pass(window).ErrorPending());
+    QVERIFY(!test::MainWindowAccess::Pass(window).ErrorLines().empty());
     QTRY_COMPARE(panels->PanelText(1), QString("ERROR! Click here!"));  // shaken, then at rest
     test::SaveScreenshot(&window, "main_window_error");
 
     // While the error waits to be opened, no timer starts a pass.
-    for (int minute = 0; minute < 7; ++minute) window.CheckMailMinute();
-    window.StartTimerFired();
+    for (int minute = 0; minute < 7; ++minute) test::MainWindowAccess::Timers(window).CheckMailMinute();
+    test::MainWindowAccess::Timers(window).StartTimerFired();
     QVERIFY(!window.RetrievalRunning());
 
     // Panel 0 and panel 2 do nothing; panel 1 opens the error once.
     const int y = panels->height() / 2;
     QTest::mouseClick(panels, Qt::LeftButton, {}, QPoint(5, y));
     QTest::mouseClick(panels, Qt::LeftButton, {}, QPoint(panels->width() - 5, y));
-    QVERIFY(window.ErrorPending());
+    QVERIFY(test::MainWindowAccess::Pass(window).ErrorPending());
     bool opened = false;
     test::WhenModalShows("NntpErrDlg", [&opened](QDialog* dialog) {
       opened = true;
@@ -463,21 +464,21 @@ class MailCommandsTest : public QObject {
     });
     QTest::mouseClick(panels, Qt::LeftButton, {}, QPoint(panels->PanelWidth(0) + 10, y));
     QVERIFY(opened);
-    QVERIFY(!window.ErrorPending());
+    QVERIFY(!test::MainWindowAccess::Pass(window).ErrorPending());
     QVERIFY(panels->PanelText(1).isEmpty());
 
     // Now the timed check starts a pass when its five minutes are up.
     int minutes = 0;
     while (!window.RetrievalRunning() && minutes < 10) {
-      window.CheckMailMinute();
+      test::MainWindowAccess::Timers(window).CheckMailMinute();
       ++minutes;
     }
     QCOMPARE(minutes, 5);
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
     // With "checkmail" off the timed check stops itself.
     settings.SetFlag("checkmail", false);
-    window.CheckMailMinute();
-    QVERIFY(!window.CheckMailTimerActive());
+    test::MainWindowAccess::Timers(window).CheckMailMinute();
+    QVERIFY(!test::MainWindowAccess::Timers(window).CheckMailTimerActive());
   }
 
   void getMailCannotReenterWhileItAsks() {
@@ -491,8 +492,8 @@ class MailCommandsTest : public QObject {
       asked = true;
       // A click, a menu entry or a timer while the keyrings dialog is open.
       window.GetMailCommand();
-      window.StartTimerFired();
-      window.CheckMailMinute();
+      test::MainWindowAccess::Timers(window).StartTimerFired();
+      test::MainWindowAccess::Timers(window).CheckMailMinute();
       QVERIFY(!window.RetrievalRunning());
       dialog->reject();
     });

@@ -19,6 +19,7 @@
 #include "articles/list_key.h"
 #include "storage/fhrdb.h"
 #include "support/data_dir_paths.h"
+#include "support/main_window_access.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -167,7 +168,7 @@ class MainWindowTest : public QObject {
     // list and in the store.
     const std::string readKey = WithReadFlag(kClearKey, true);
     QCOMPARE(w.window.mail()[1], readKey);
-    QCOMPARE(w.window.CurrentMessageKey(), readKey);
+    QCOMPARE(test::MainWindowAccess::CurrentMessageKey(w.window), readKey);
     StringList stored;
     QVERIFY(w.window.database()->ReadMessage(readKey, stored));
     QCOMPARE(stored[0], std::string("Subject-No: 2001"));
@@ -182,7 +183,7 @@ class MainWindowTest : public QObject {
     // Two rows: the pane is cleared and only Delete stays.
     SelectRows(list, {0, 1});
     QVERIFY(message->toPlainText().isEmpty());
-    QVERIFY(w.window.CurrentMessageKey().empty());
+    QVERIFY(test::MainWindowAccess::CurrentMessageKey(w.window).empty());
     QVERIFY(Find<QToolButton>(w.window, "DeleteBtn")->isEnabled());
     QVERIFY(!Find<QToolButton>(w.window, "DecryptBtn")->isEnabled());
     // Toggling the switch with several rows selected only writes the setting.
@@ -277,7 +278,7 @@ class MainWindowTest : public QObject {
     TFHRMainWin window(paths);
     window.show();
     QVERIFY(Find<NameBox>(window, "ServerBox")->isVisibleTo(&window));
-    QCOMPARE(window.passphraseCache()->Minutes(), 0);
+    QCOMPARE(test::MainWindowAccess::PassphraseCache(window)->Minutes(), 0);
     test::WhenModalShows("OptionsDlg", [](QDialog* options) {
       Find<QCheckBox>(options, "HideAcctBox")->setChecked(true);
       Find<QCheckBox>(options, "HidePrxyBox")->setChecked(true);
@@ -286,12 +287,12 @@ class MainWindowTest : public QObject {
     });
     Action(window, "Options1")->trigger();
     QVERIFY(boxes.boxes().empty());
-    QCOMPARE(window.passphraseCache()->Minutes(), 7);
+    QCOMPARE(test::MainWindowAccess::PassphraseCache(window)->Minutes(), 7);
     // The tool bar lays itself out again when the event loop turns.
     QTRY_VERIFY(!Find<NameBox>(window, "ServerBox")->isVisibleTo(&window));
     QVERIFY(!Find<NameBox>(window, "ProxyBox")->isVisibleTo(&window));
     QCOMPARE(window.windowTitle(), QString("Fernhill DIZ Mail  0.9d11  alt.anonymous.messages  news1"));
-    QCOMPARE(window.passphraseCache()->Minutes(), 7);
+    QCOMPARE(test::MainWindowAccess::PassphraseCache(window)->Minutes(), 7);
     QCOMPARE(settings.Int("cachemins"), 7);
   }
 
@@ -314,7 +315,7 @@ class MainWindowTest : public QObject {
       // The settings name an account that has gone: the box warns and
       // falls back to "none", which is saved.
       QVERIFY(settings.SetText("account", "gone"));
-      window.FillAccountBox();
+      test::MainWindowAccess::FillAccountBox(window);
       QCOMPARE(boxes.texts(), std::vector<std::string>{
                                   "The NNTP host you've been using, gone, is missing! You  \ndon't currently have a "
                                   "host assigned."});

@@ -26,6 +26,7 @@
 #include "nymconfig/nymserver_list.h"
 #include "decrypt/widgets/progress_dialog.h"
 #include "storage/fhrdb.h"
+#include "support/main_window_access.h"
 #include "support/nym_store.h"
 #include "support/scripted_msgdialog.h"
 #include "support/widget_helpers.h"
@@ -38,6 +39,7 @@ namespace {
 
 const std::string kPlainKey = test::NymMessageKey("170305142201000", "plain one");
 const std::string kSecretKey = test::NymMessageKey("170305142202000", "secret one");
+const std::string kSecondSecretKey = test::NymMessageKey("170305142203000", "secret two");
 
 TPgpDlg* ProgressDialog() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -85,8 +87,8 @@ class MessageWindowTest : public QObject {
     auto* list = w.main.findChild<QTableView*>("ListView");
     list->selectRow(0);
     w.main.findChild<QAction*>("Popup1OpenItem")->trigger();
-    QCOMPARE(w.main.MessageWindows().size(), 1);
-    QPointer<TMsgWin> window = w.main.MessageWindows().front();
+    QCOMPARE(test::MainWindowAccess::MessageWindows(w.main).size(), 1);
+    QPointer<TMsgWin> window = test::MainWindowAccess::MessageWindows(w.main).front();
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QString("nobody@nym.example  plain one"));
     QVERIFY(Viewer(window).contains("A letter in plain text."));
@@ -324,6 +326,43 @@ class MessageWindowTest : public QObject {
     QVERIFY(!closedAtOnce);
     QTRY_VERIFY(!window);
     QVERIFY(lines->Text().find("Secret body for alice.") != std::string::npos);
+  }
+
+  // A window that opens while another window's decryption waits for the
+  // passphrase does not start a second decryption inside the first: its
+  // own stays undone, with its Decrypt button for later.
+  void aSecondWindowDoesNotDecryptInsideTheFirstDecryption() {
+    StoreWindow w({{kSecretKey, "onelayer.txt"}, {kSecondSecretKey, "onelayer.txt"}});
+    QVERIFY(!w.main.StartAborted());
+    w.main.show();
+    QPointer<TMsgWin> second;
+    bool asked = false;
+    bool askedInside = false;
+    test::AnswerPassphrase("alice pass", &asked, [&w, &second, &askedInside] {
+      QWidget* firstAsk = QApplication::activeModalWidget();
+      // A passphrase dialog of a decryption nested in this one is recorded
+      // and refused, so a fault shows as a failure rather than a hang.
+      QTimer refuse;
+      QObject::connect(&refuse, &QTimer::timeout, [firstAsk, &askedInside] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == firstAsk || modal->findChild<QLineEdit*>("Phrase") == nullptr) return;
+        askedInside = true;
+        qobject_cast<QDialog*>(modal)->reject();
+      });
+      refuse.start(5);
+      second = w.main.OpenMessageWindow(RowOf(w.main, kSecondSecretKey));
+      auto* timer = second->findChild<QTimer*>("DecryptTimer");
+      QTRY_VERIFY(!timer->isActive());
+      QVERIFY(!second->Decrypting());
+    });
+    QPointer<TMsgWin> first = w.main.OpenMessageWindow(RowOf(w.main, kSecretKey));
+    QTRY_VERIFY(asked);
+    QTRY_VERIFY(!first->Decrypting());
+    QVERIFY2(Viewer(first).contains("Secret body for alice."), qPrintable(Viewer(first)));
+    QVERIFY(!askedInside);
+    QVERIFY(second);
+    QVERIFY(Viewer(second).contains("-----BEGIN PGP MESSAGE-----"));
+    QVERIFY(second->findChild<QToolButton*>("DecryptBtn")->isEnabled());
   }
 
   // An article cut short inside its PGP block offers neither Decrypt nor

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "support/data_dir_paths.h"
 #include "support/desktop_process.h"
+#include "support/main_window_access.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -216,7 +217,7 @@ void StartChecksTest::minimizedStartPlacesTheWindow() {
   QCOMPARE(window.isVisible(), visible);
   QCOMPARE(window.isMinimized(), shownMinimized);
   QCOMPARE(window.InTray(), inTray);
-  QCOMPARE(window.trayHost()->Shown(), inTray);
+  QCOMPARE(test::MainWindowAccess::TrayHostOf(window)->Shown(), inTray);
   const std::vector<std::string> expected =
       told ? std::vector<std::string>{kMinimizedWithoutCheckMailText} : std::vector<std::string>{};
   QVERIFY(boxes.texts() == expected);
