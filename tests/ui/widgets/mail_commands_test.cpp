@@ -32,6 +32,7 @@
 #include "support/tcp_relay.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/status_panels.h"
 #include "ui/widgets/tray_host.h"
@@ -41,55 +42,14 @@ namespace {
 
 constexpr int kPassTimeoutMs = 60000;
 
-// A notification area that records what the window shows in it.
-class FakeTray : public TrayHost {
-  Q_OBJECT
- public:
-  explicit FakeTray(bool available) : available_(available) {}
-  bool Available() const override { return available_; }
-  void Show(const QIcon&, const QString& tip) override {
-    shown_ = true;
-    tip_ = tip;
-    ++shows_;
-  }
-  void Remove() override { shown_ = false; }
-  bool Shown() const override { return shown_; }
-  void SetMenu(QMenu* menu) override { menu_ = menu; }
-
-  QString tip_;
-  int shows_ = 0;
-  QMenu* menu_ = nullptr;
-
- private:
-  bool available_;
-  bool shown_ = false;
-};
-
-// A fresh data directory with the tray offer and timed checks on, the
-// message boxes scripted, and the main window over it with a fake tray
-// that is `available` or not.
-struct TrayWindow {
-  explicit TrayWindow(bool available) : paths(TrayPaths(dir)), window(paths) {
-    auto tray = std::make_unique<FakeTray>(available);
-    fake = tray.get();
-    window.ReplaceTrayHost(std::move(tray));
-  }
-
-  test::TempDir dir;
-  ResolvedPaths paths;
-  test::ScriptedMsgDialog boxes;
-  TFHRMainWin window;
-  FakeTray* fake = nullptr;
-
- private:
-  static ResolvedPaths TrayPaths(const test::TempDir& folder) {
-    const ResolvedPaths made = test::DataDirPaths(folder);
-    Settings settings(made.IniFileName());
-    settings.SetFlag("usetray", true);
-    settings.SetFlag("checkmail", true);
-    return made;
-  }
-};
+// A fresh data directory with the tray offer and timed checks on.
+ResolvedPaths TrayPaths(const test::TempDir& folder) {
+  const ResolvedPaths made = test::DataDirPaths(folder);
+  Settings settings(made.IniFileName());
+  settings.SetFlag("usetray", true);
+  settings.SetFlag("checkmail", true);
+  return made;
+}
 
 // A data directory with keyrings named, the account "inn" at `port` and one
 // active ESUB subject line whose key is on no keyring. These passes are
@@ -144,8 +104,8 @@ class MailCommandsTest : public QObject {
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
     QVERIFY(!window.StartAborted());
-    auto tray = std::make_unique<FakeTray>(true);
-    FakeTray* fake = tray.get();
+    auto tray = std::make_unique<test::PlayedTray>(true);
+    test::PlayedTray* fake = tray.get();
     window.ReplaceTrayHost(std::move(tray));
     window.show();
     window.MinimizeToTray();
@@ -175,7 +135,7 @@ class MailCommandsTest : public QObject {
     QVERIFY(getBtn->font().italic());
     QVERIFY(Find<QWidget>(window, "ServerBox")->isEnabled());
     QCOMPARE(test::MainWindowAccess::Tray(window).IconIndex(), 1);
-    QCOMPARE(fake->tip_, QString("You have 2 new emails"));
+    QCOMPARE(fake->tip(), QString("You have 2 new emails"));
     QCOMPARE(test::MainWindowAccess::Tray(window).NewMailCount(), 2);
     QVERIFY(boxes.texts().empty());
 
@@ -579,15 +539,15 @@ class MailCommandsTest : public QObject {
   }
 
   void withoutATrayMinimisingIsOrdinaryAndClosingAsksNothing() {
-    TrayWindow t(false);
+    test::WindowFixture t(TrayPaths);
     TFHRMainWin& window = t.window;
     test::ScriptedMsgDialog& boxes = t.boxes;
-    FakeTray* fake = t.fake;
+    test::PlayedTray* fake = t.PlayTray(false);
     window.show();
     window.showMinimized();
     QTest::qWait(20);
     QVERIFY(!window.InTray());
-    QCOMPARE(fake->shows_, 0);
+    QCOMPARE(fake->shows(), 0);
     window.MinimizeToTray();
     QVERIFY(!window.InTray());
     QVERIFY(window.close());
@@ -595,13 +555,13 @@ class MailCommandsTest : public QObject {
   }
 
   void withATrayClosingOffersIt() {
-    TrayWindow t(true);
+    test::WindowFixture t(TrayPaths);
     TFHRMainWin& window = t.window;
     test::ScriptedMsgDialog& boxes = t.boxes;
-    FakeTray* fake = t.fake;
-    QVERIFY(fake->menu_ != nullptr);
-    QVERIFY(fake->menu_->findChild<QAction*>("TrayMenuRestoreItem"));
-    QVERIFY(fake->menu_->findChild<QAction*>("TrayMenuExitItem"));
+    test::PlayedTray* fake = t.PlayTray(true);
+    QVERIFY(fake->menu() != nullptr);
+    QVERIFY(fake->menu()->findChild<QAction*>("TrayMenuRestoreItem"));
+    QVERIFY(fake->menu()->findChild<QAction*>("TrayMenuExitItem"));
     window.show();
     boxes.Answer(kMrCancel);
     QVERIFY(!window.close());
@@ -613,7 +573,7 @@ class MailCommandsTest : public QObject {
     QCOMPARE(boxes.texts(), std::vector<std::string>(2, "Minimize to the system tray?"));
     // The ordinary minimise goes to the tray too; Exit from the tray's menu
     // passes through the same close request, which no longer asks.
-    fake->menu_->findChild<QAction*>("TrayMenuRestoreItem")->trigger();
+    fake->menu()->findChild<QAction*>("TrayMenuRestoreItem")->trigger();
     QVERIFY(!window.InTray());
     window.showMinimized();
     QTRY_VERIFY(window.InTray());
@@ -627,7 +587,7 @@ class MailCommandsTest : public QObject {
     neverEnded.setSingleShot(true);
     connect(&neverEnded, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     neverEnded.start(10000);
-    QTimer::singleShot(0, fake->menu_, [fake] { fake->menu_->findChild<QAction*>("TrayMenuExitItem")->trigger(); });
+    QTimer::singleShot(0, fake->menu(), [fake] { fake->menu()->findChild<QAction*>("TrayMenuExitItem")->trigger(); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(boxes.texts().size(), 2u);
     StringList stored;

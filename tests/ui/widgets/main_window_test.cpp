@@ -23,6 +23,7 @@
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/status_panels.h"
 
@@ -60,23 +61,12 @@ using test::Find;
 
 QAction* Action(const QWidget& window, const char* name) { return Find<QAction>(window, name); }
 
-// A data directory holding the messages of FillDatabase, the message
-// boxes scripted, and the main window over it.
-struct FilledWindow {
-  FilledWindow() : paths(Filled(dir)), window(paths) {}
-
-  test::TempDir dir;
-  ResolvedPaths paths;
-  test::ScriptedMsgDialog boxes;
-  TFHRMainWin window;
-
- private:
-  static ResolvedPaths Filled(const test::TempDir& folder) {
-    const ResolvedPaths made = test::DataDirPaths(folder);
-    FillDatabase(made);
-    return made;
-  }
-};
+// A data directory holding the messages of FillDatabase.
+ResolvedPaths Filled(const test::TempDir& folder) {
+  const ResolvedPaths made = test::DataDirPaths(folder);
+  FillDatabase(made);
+  return made;
+}
 
 void SelectRows(QTableView* list, std::initializer_list<int> rows) {
   list->clearSelection();
@@ -118,7 +108,7 @@ class MainWindowTest : public QObject {
   }
 
   void listIsNewestFirstWithItsFormats() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     auto* list = Find<QTableView>(w.window, "ListView");
     QCOMPARE(test::RowCount(list), 3);
     QCOMPARE(w.window.mail()[0], kEncryptedKey);
@@ -157,7 +147,7 @@ class MainWindowTest : public QObject {
   }
 
   void selectingAMessageShowsItThroughTheFilterAndMarksItRead() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     auto* list = Find<QTableView>(w.window, "ListView");
     auto* message = Find<QPlainTextEdit>(w.window, "Message");
     SelectRows(list, {1});
@@ -215,7 +205,7 @@ class MainWindowTest : public QObject {
   void menuAvailabilityFollowsTheState() {
     QFETCH(int, state);
     QFETCH(QStringList, enabled);
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     auto* list = Find<QTableView>(w.window, "ListView");
     if (state == 0) Find<QPlainTextEdit>(w.window, "Status")->clear();
     if (state == 1) SelectRows(list, {1});
@@ -253,7 +243,7 @@ class MainWindowTest : public QObject {
   }
 
   void toolsMenuOpensTheNymConfigMessages() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     emit Find<QMenu>(w.window, "ToolsMenu")->aboutToShow();
     QVERIFY(Action(w.window, "ToolsConfigmessages")->isEnabled());
     bool opened = false;
@@ -339,7 +329,7 @@ class MainWindowTest : public QObject {
   }
 
   void deleteAsksAndRemovesTheStoredMessage() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     auto* list = Find<QTableView>(w.window, "ListView");
     SelectRows(list, {0, 2});
     w.boxes.Answer(kMrCancel);
@@ -362,7 +352,7 @@ class MainWindowTest : public QObject {
   // The Delete key once did nothing in the list: it is the tool bar's
   // Delete, with its question, and does nothing while that is unavailable.
   void theDeleteKeyInTheListIsTheToolBarsDelete() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     w.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     auto* list = Find<QTableView>(w.window, "ListView");
@@ -433,7 +423,7 @@ class MainWindowTest : public QObject {
   }
 
   void nntpLogPaneAndAbout() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     Action(w.window, "Nntplog1")->trigger();
     QVERIFY(w.window.PaneShown(PaneName::kLog));
     QCOMPARE(Find<QPlainTextEdit>(w.window, "Log")->toPlainText(),

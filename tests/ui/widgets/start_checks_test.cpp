@@ -17,6 +17,7 @@
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 #include "ui/start_options.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/tray_host.h"
@@ -25,21 +26,6 @@ namespace fhr {
 namespace {
 
 constexpr int kTimeoutMs = 20000;
-
-// A notification area the test decides on; none exists offscreen.
-class PlayedTray : public TrayHost {
- public:
-  explicit PlayedTray(bool available) : available_(available) {}
-  bool Available() const override { return available_; }
-  void Show(const QIcon&, const QString&) override { shown_ = true; }
-  void Remove() override { shown_ = false; }
-  bool Shown() const override { return shown_; }
-  void SetMenu(QMenu*) override {}
-
- private:
-  bool available_;
-  bool shown_ = false;
-};
 
 void WriteFile(const QString& path, const QByteArray& bytes, QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner) {
   QFile file(path);
@@ -211,7 +197,7 @@ void StartChecksTest::minimizedStartPlacesTheWindow() {
   test::ScriptedMsgDialog boxes;
   TFHRMainWin window(paths);
   QVERIFY(!window.StartAborted());
-  window.ReplaceTrayHost(std::make_unique<PlayedTray>(trayAvailable));
+  window.ReplaceTrayHost(std::make_unique<test::PlayedTray>(trayAvailable));
   window.ShowAtStart(minimized);
   QCoreApplication::processEvents();
   QCOMPARE(window.isVisible(), visible);
