@@ -4,14 +4,10 @@
 
 namespace fhr {
 
-bool MayStartUnattendedPass(const PassGate& gate) {
-  return !gate.running && !gate.modalOpen && !gate.errorPending && !gate.getMailBusy;
-}
-
-MailCheckSchedule::Tick MailCheckSchedule::OnMinute(bool checkmail, int minutesBetween, const PassGate& gate) {
+MailCheckSchedule::Tick MailCheckSchedule::OnMinute(bool checkmail, int minutesBetween, ModalSteps steps) {
   if (!checkmail) return Tick::kStop;
   if (minutes_ < minutesBetween) ++minutes_;
-  if (minutes_ < minutesBetween || !MayStartUnattendedPass(gate)) return Tick::kWait;
+  if (minutes_ < minutesBetween || !MayStart(GatedCommand::kTimedCheck, steps)) return Tick::kWait;
   minutes_ = 0;
   return Tick::kCheckNow;
 }

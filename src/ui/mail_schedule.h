@@ -5,19 +5,9 @@
 // new-mail tip.
 #include <string>
 
+#include "ui/command_gate.h"
+
 namespace fhr {
-
-// What decides whether a pass may start on its own.
-struct PassGate {
-  bool running = false;       // a retrieval worker exists
-  bool modalOpen = false;     // a dialog or message box is waiting for the user
-  bool errorPending = false;  // an error has not been opened yet
-  bool getMailBusy = false;   // Get Mail is still on its way (its own boxes)
-};
-
-// A timer starts a pass only when none runs, nothing modal waits for the
-// user, no error is pending and Get Mail is not already in progress.
-bool MayStartUnattendedPass(const PassGate& gate);
 
 // The timed check's minute counter.
 class MailCheckSchedule {
@@ -28,9 +18,10 @@ class MailCheckSchedule {
   void Restart() { minutes_ = 0; }
   // One minute has passed. With "checkmail" off the timer stops. Otherwise
   // the minute counts; a check is due when `minutesBetween` have been
-  // counted and the gate allows a pass, and the count then starts over. A
-  // blocked check stays due until the gate opens.
-  Tick OnMinute(bool checkmail, int minutesBetween, const PassGate& gate);
+  // counted and the command gate lets a timed check start while `steps`
+  // are under way, and the count then starts over. A blocked check stays
+  // due until the gate opens.
+  Tick OnMinute(bool checkmail, int minutesBetween, ModalSteps steps);
   int minutes() const { return minutes_; }
 
  private:

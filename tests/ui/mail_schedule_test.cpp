@@ -6,14 +6,6 @@
 namespace fhr {
 namespace {
 
-TEST(MailScheduleTest, AnUnattendedPassStartsOnlyWhenNothingStandsInItsWay) {
-  EXPECT_TRUE(MayStartUnattendedPass({}));
-  EXPECT_FALSE(MayStartUnattendedPass({.running = true}));
-  EXPECT_FALSE(MayStartUnattendedPass({.modalOpen = true}));
-  EXPECT_FALSE(MayStartUnattendedPass({.errorPending = true}));
-  EXPECT_FALSE(MayStartUnattendedPass({.getMailBusy = true}));
-}
-
 TEST(MailScheduleTest, TheTimedCheckCountsMinutesAndWaitsForTheGate) {
   using Tick = MailCheckSchedule::Tick;
   MailCheckSchedule schedule;
@@ -25,8 +17,8 @@ TEST(MailScheduleTest, TheTimedCheckCountsMinutesAndWaitsForTheGate) {
   // A check that falls due while an error is pending waits, and runs at
   // the first minute the error has been opened, not a whole period later.
   EXPECT_EQ(schedule.OnMinute(true, 2, {}), Tick::kWait);
-  EXPECT_EQ(schedule.OnMinute(true, 2, {.errorPending = true}), Tick::kWait);
-  EXPECT_EQ(schedule.OnMinute(true, 2, {.running = true}), Tick::kWait);
+  EXPECT_EQ(schedule.OnMinute(true, 2, {ModalStep::kErrorPending}), Tick::kWait);
+  EXPECT_EQ(schedule.OnMinute(true, 2, {ModalStep::kPass}), Tick::kWait);
   EXPECT_EQ(schedule.minutes(), 2) << "the count stops at the period instead of growing without end";
   EXPECT_EQ(schedule.OnMinute(true, 2, {}), Tick::kCheckNow);
 }

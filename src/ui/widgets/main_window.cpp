@@ -46,6 +46,7 @@
 #include "nntp/name_boxes.h"
 #include "nntp/news_account.h"
 #include "ui/widgets/message_commands.h"
+#include "ui/widgets/mail_timers.h"
 #include "ui/widgets/message_window.h"
 #include "ui/widgets/retrieval_runner.h"
 #include "ui/widgets/status_panels.h"
@@ -71,6 +72,26 @@ bool GpgProgramUsable(const std::optional<std::string>& problem) {
   return false;
 }
 
+// A first run takes the defaults file's settings, accounts and nymservers
+// into what is still missing, and logs what it skipped.
+void TakeDefaults(const ResolvedPaths& paths, Settings& settings, TFHRDB& db) {
+  const FirstRunDefaults taken = TakeFirstRunDefaults(paths.DefsFileName(), settings, db);
+  for (const std::string& line : taken.skipped) {
+    qCWarning(lcMainWindow).noquote() << "defaults file:" << DisplayText(line);
+  }
+  qCInfo(lcMainWindow) << "first run: took" << taken.settings << "settings," << taken.accounts << "accounts,"
+                       << taken.nymservers << "nymservers from the defaults file";
+}
+
+void LoadStatusPane(TFHRDB& db, QPlainTextEdit* status) {
+  StringList lines;
+  db.ReadStatus(lines);
+  status->setPlainText(DisplayLines(lines));
+  status->document()->setModified(false);
+  status->moveCursor(QTextCursor::Start);
+  status->ensureCursorVisible();
+}
+
 }  // namespace
 
 TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome, QWidget* parent)
@@ -87,20 +108,17 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome, QW
   resize(800, 560);
   runner_ = std::make_unique<RetrievalRunner>(
       [this](int pass, WorkerMessage& message) { OnWorkerMessage(pass, message); });
-  startTimer_ = new QTimer(this);
-  startTimer_->setSingleShot(true);
-  startTimer_->setInterval(3000);
-  checkMailTimer_ = new QTimer(this);
-  checkMailTimer_->setInterval(60000);
-  timer4_ = new QTimer(this);
-  timer4_->setInterval(25);
-  cacheTimer_ = new QTimer(this);
-  cacheTimer_->setInterval(static_cast<int>(kCacheTimerInterval.count()));
-  connect(startTimer_, &QTimer::timeout, this, &TFHRMainWin::StartTimerFired);
-  connect(checkMailTimer_, &QTimer::timeout, this, &TFHRMainWin::CheckMailMinute);
-  connect(timer4_, &QTimer::timeout, this, &TFHRMainWin::ShakeErrorText);
   BuildToolBar();
   BuildPanes();
+  // A pass a timer starts is Get Mail without the user: nobody may be there
+  // to answer a question about the server's certificate.
+  mailTimers_ = new MailTimers(*settings_, statusBar_, [this] { return StepsUnderWay(); },
+                               [this] {
+                                 mailTimers_->pass().SetTimed(true);
+                                 GetMailCommand();
+                                 mailTimers_->pass().SetTimed(false);
+                               },
+                               this);
   BuildMenus();
   BuildTrayMenu();
   ReplaceTrayHost(std::make_unique<QtTrayHost>());
@@ -122,42 +140,48 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome, QW
   LoadMainPlacement(this, *settings_, "window", listView_, listView_->horizontalHeader());
   placementFingerprint_ = PlacementFingerprint(this, listView_, listView_->horizontalHeader());
   SelectPane(PaneName::kStatus);
-  if (!OpenDatabase(std::move(databaseFile))) {
+  db_ = OpenMailDatabase(paths_.DbFileName(), std::move(databaseFile));
+  if (!db_) {
     MsgDialog("Failed to initialize mail database!    \nQuitting!", MsgKind::Error, kMbOk);
     startAborted_ = true;
     return;
   }
-  if (firstRun_) TakeDefaults();
+  // A secure save's " encrypting... " and " Encryption FAILED! ".
+  db_->SetStatusSink([this](const std::string& text) { ShowStatusText(text); });
+  if (firstRun_) TakeDefaults(paths_, *settings_, *db_);
   // An empty nymserver list gets its placeholders and old lines their
   // records; both are stored with the database's next save.
   PrepareNymserverTable(*db_);
   RemoveOldDefaultsFile(paths_);
   cache_ = std::make_unique<TPGPPassphraseCache>(GpgSetupFor(paths_),
                                                  [this] { return db_ ? db_->GetSessionKey() : std::string(); });
-  connect(cacheTimer_, &QTimer::timeout, this, [this] { cache_->OnTimer(); });
-  cacheTimer_->start();
+  auto* cacheTimer = new QTimer(this);
+  cacheTimer->setInterval(static_cast<int>(kCacheTimerInterval.count()));
+  connect(cacheTimer, &QTimer::timeout, this, [this] { cache_->OnTimer(); });
+  cacheTimer->start();
   commands_ = new MessageCommands(*db_, *settings_, paths_, cache_.get(), this);
   connect(commands_, &MessageCommands::idle, this, [this] {
     // Closed once the command has returned to the event loop.
-    if (!closeWhenIdle_) return;
+    if (!close_.CloseWhenIdle()) return;
     QTimer::singleShot(0, this, [this] {
       // A window hidden in the tray does not end the event loop by closing.
-      if (close() && quitWhenClosed_) QCoreApplication::quit();
+      if (close() && close_.QuitWhenClosed()) QCoreApplication::quit();
     });
   });
   account_ = settings_->Text("account");
   LoadAccountProfile(account_);
-  FillProxyBox();
-  FillAccountBox();
+  FillNameBox(NameBoxKind::kProxy);
+  FillNameBox(NameBoxKind::kAccount);
   LoadMessageList();
-  LoadStatusPane();
+  LoadStatusPane(*db_, status_);
   toolBar_->setFocus();
   if (firstRun_) {
     // A new user is shown the way in rather than a timed check.
-    QTimer::singleShot(500, this, &TFHRMainWin::OpenFirstRunHelp);
+    // The help opens at "Getting started", half a second after start-up.
+    QTimer::singleShot(500, this, [this] { ShowHelp(this, help_topic::kStart); });
     return;
   }
-  ApplyCheckMailSetting();
+  mailTimers_->ApplyCheckMailSetting();
 }
 
 bool TFHRMainWin::StartBeforeDatabase(const FirstRunWelcome& welcome) {
@@ -191,17 +215,6 @@ bool TFHRMainWin::StartBeforeDatabase(const FirstRunWelcome& welcome) {
   return true;
 }
 
-void TFHRMainWin::TakeDefaults() {
-  const FirstRunDefaults taken = TakeFirstRunDefaults(paths_.DefsFileName(), *settings_, *db_);
-  for (const std::string& line : taken.skipped) {
-    qCWarning(lcMainWindow).noquote() << "defaults file:" << DisplayText(line);
-  }
-  qCInfo(lcMainWindow) << "first run: took" << taken.settings << "settings," << taken.accounts << "accounts,"
-                       << taken.nymservers << "nymservers from the defaults file";
-}
-
-void TFHRMainWin::OpenFirstRunHelp() { ShowHelp(this, help_topic::kStart); }
-
 TFHRMainWin::~TFHRMainWin() {
   for (const QPointer<TMsgWin>& window : msgWins_) delete window.data();
   // The commands, and then the worker, go before the database they work on.
@@ -209,26 +222,10 @@ TFHRMainWin::~TFHRMainWin() {
   commands_ = nullptr;
   runner_.reset();
   results_.reset();
-  if (inTray_) RemoveTrayIcon();
+  if (trayState_.Leave()) tray_->Remove();
   cache_.reset();
   if (ownsSubjectLibrary_) UnloadSubjectLibrary();
   if (eraserLoaded_) UnloadEraser();
-}
-
-bool TFHRMainWin::OpenDatabase(DatabaseFile file) {
-  db_ = OpenMailDatabase(paths_.DbFileName(), std::move(file));
-  // A secure save's " encrypting... " and " Encryption FAILED! ".
-  if (db_) db_->SetStatusSink([this](const std::string& text) { ShowStatusText(text); });
-  return db_ != nullptr;
-}
-
-void TFHRMainWin::LoadStatusPane() {
-  StringList lines;
-  db_->ReadStatus(lines);
-  status_->setPlainText(DisplayLines(lines));
-  status_->document()->setModified(false);
-  status_->moveCursor(QTextCursor::Start);
-  status_->ensureCursorVisible();
 }
 
 void TFHRMainWin::UpdateCaption() {
@@ -242,7 +239,7 @@ void TFHRMainWin::UpdateCaption() {
 }
 
 void TFHRMainWin::RestoreFromRequest() {
-  if (inTray_) {
+  if (trayState_.InTray()) {
     RestoreFromTray();
   } else if (isMinimized()) {
     showNormal();
@@ -254,30 +251,25 @@ void TFHRMainWin::RestoreFromRequest() {
   qCInfo(lcMainWindow) << "shown on request of a second start; visible:" << isVisible();
 }
 
-void TFHRMainWin::FillAccountBox() {
-  account_ = settings_->Text("account");
-  StringList hosts;
-  db_->ReadHosts(hosts);
-  serverBox_->SetNames(NameBoxEntries(hosts, true));
-  if (!serverBox_->SelectName(account_)) {
-    MsgDialog(MissingAccountText(account_), MsgKind::Warning, kMbOk);
-    serverBox_->SelectName(kNoneName);
-    account_ = kNoneName;
-    settings_->SetText("account", account_);
+void TFHRMainWin::FillNameBox(NameBoxKind kind) {
+  const bool accounts = kind == NameBoxKind::kAccount;
+  const char* setting = accounts ? "account" : "nntpproxy";
+  NameBox* box = accounts ? serverBox_ : proxyBox_;
+  std::string& current = accounts ? account_ : proxy_;
+  current = settings_->Text(setting);
+  StringList records;
+  if (accounts) {
+    db_->ReadHosts(records);
+  } else {
+    db_->ReadProxies(records);
   }
-  UpdateCaption();
-}
-
-void TFHRMainWin::FillProxyBox() {
-  proxy_ = settings_->Text("nntpproxy");
-  StringList proxies;
-  db_->ReadProxies(proxies);
-  proxyBox_->SetNames(NameBoxEntries(proxies, false));
-  if (!proxyBox_->SelectName(proxy_)) {
-    MsgDialog(MissingProxyText(proxy_), MsgKind::Warning, kMbOk);
-    proxyBox_->SelectName(kNoneName);
-    proxy_ = kNoneName;
-    settings_->SetText("nntpproxy", proxy_);
+  // Accounts with a blank name are left out; proxies list every record.
+  box->SetNames(NameBoxEntries(records, accounts));
+  if (!box->SelectName(current)) {
+    MsgDialog(accounts ? MissingAccountText(current) : MissingProxyText(current), MsgKind::Warning, kMbOk);
+    box->SelectName(kNoneName);
+    current = kNoneName;
+    settings_->SetText(setting, current);
   }
   UpdateCaption();
 }
@@ -290,7 +282,7 @@ void TFHRMainWin::LoadAccountProfile(const std::string& name) {
   MsgDialog(GoneAccountText(name), MsgKind::Information, kMbOk);
   account_ = kNoneName;
   settings_->SetText("account", account_);
-  FillAccountBox();
+  FillNameBox(NameBoxKind::kAccount);
 }
 
 void TFHRMainWin::EnableMailControls(bool on) {
@@ -315,6 +307,7 @@ void TFHRMainWin::OnProxyChosen(const std::string& name) {
 }
 
 bool TFHRMainWin::OpenAccountManager() {
+  if (!MayStart(GatedCommand::kManager, StepsUnderWay())) return false;
   StringList hosts;
   db_->ReadHosts(hosts);
   const std::vector<std::string> before = StoredNamesExcept(hosts, "");
@@ -327,7 +320,7 @@ bool TFHRMainWin::OpenAccountManager() {
   const bool accepted = manager.exec() == QDialog::Accepted;
   // Refilled however the manager closed: a rename it reported may have been
   // dropped with its unsaved changes, and the box must show what is stored.
-  FillAccountBox();
+  FillNameBox(NameBoxKind::kAccount);
   // The first account added, with none active, is the one to use.
   hosts.Clear();
   db_->ReadHosts(hosts);
@@ -338,23 +331,29 @@ bool TFHRMainWin::OpenAccountManager() {
 }
 
 void TFHRMainWin::OpenProxyManager() {
+  if (!MayStart(GatedCommand::kManager, StepsUnderWay())) return;
   TProxyManDlg manager(*db_, *settings_, this);
   manager.exec();
-  if (manager.Changed()) FillProxyBox();
+  if (manager.Changed()) FillNameBox(NameBoxKind::kProxy);
 }
 
-void TFHRMainWin::OpenNymserverManager() { ManageNymservers(*db_, *settings_, this); }
+void TFHRMainWin::OpenNymserverManager() {
+  if (MayStart(GatedCommand::kManager, StepsUnderWay())) ManageNymservers(*db_, *settings_, this);
+}
 
 void TFHRMainWin::OpenSubjectsManager() {
+  if (!MayStart(GatedCommand::kManager, StepsUnderWay())) return;
   SubjectEditorContext context{*db_, *settings_, GpgSetupFor(paths_), paths_.ServersFileName()};
   ManageSubjectLines(context, this);
 }
 
 void TFHRMainWin::OpenConfigMessages() {
-  ShowConfigMessages(*db_, *settings_, GpgSetupFor(paths_), paths_.appDir, this);
+  if (MayStart(GatedCommand::kManager, StepsUnderWay())) ShowConfigMessages(*db_, *settings_, GpgSetupFor(paths_), paths_.appDir, this);
 }
 
-void TFHRMainWin::OpenKeyrings() { EditKeyrings(paths_, *settings_, this); }
+void TFHRMainWin::OpenKeyrings() {
+  if (MayStart(GatedCommand::kManager, StepsUnderWay())) EditKeyrings(paths_, *settings_, this);
+}
 
 bool TFHRMainWin::SaveOnClose() {
   if (status_->document()->isModified()) {
@@ -362,27 +361,26 @@ bool TFHRMainWin::SaveOnClose() {
     lines.SetText(StoredText(status_->toPlainText()));
     if (db_->WriteStatus(lines)) status_->document()->setModified(false);
   }
-  if (needsPacking_) {
+  if (close_.PackAtClose()) {
     ShowStatusText("packing database...");
     PackDatabase(db_);
-    needsPacking_ = false;
     WaitProcessing(200);
   }
   return !db_->Changed() || db_->SaveDatabase();
 }
 
 bool TFHRMainWin::CloseRequest() {
-  if (askOnClose_ && settings_->Flag("checkmail") && settings_->Flag("usetray") && !inTray_ && TrayUsable()) {
+  if (close_.Asking() && trayState_.CloseOffersTray(CurrentTrayChoice())) {
     const int answer = MsgDialog("Minimize to the system tray?   ", MsgKind::Confirmation, kMbYesNoCancel);
     if (answer == kMrCancel) return false;
     if (answer == kMrYes) {
       MinimizeToTray();
-      errorPending_ = false;
+      mailTimers_->pass().DropError();
       return false;
     }
   }
   if (RetrievalRunning()) {
-    if (askOnClose_ && !AskQuitWhileRetrieving(*settings_, this)) return false;
+    if (close_.Asking() && !AskQuitWhileRetrieving(*settings_, this)) return false;
     // Ended without waiting for the network: the cancel interrupts the
     // worker at once, and one that has not ended within the cancel's wait
     // is given up.
@@ -393,30 +391,26 @@ bool TFHRMainWin::CloseRequest() {
 }
 
 bool TFHRMainWin::CloseWithoutQuestions() {
-  const bool ask = askOnClose_;
-  askOnClose_ = false;
+  const bool asked = close_.Asking();
+  close_.StopAsking();
   if (close()) return true;
-  if (closeWhenIdle_) {
-    // Put off until the message command ends; that close asks nothing.
-    quitWhenClosed_ = true;
-    return false;
-  }
-  // Refused: the save failed and said so; the window carries on as it was.
-  askOnClose_ = ask;
+  // Put off until the message command ends, or refused because the save
+  // failed and said so.
+  close_.CloseWithoutQuestionsRefused(asked);
   return false;
 }
 
 void TFHRMainWin::ExitCommand() {
   if (close()) {
     QCoreApplication::quit();
-  } else if (closeWhenIdle_) {
-    quitWhenClosed_ = true;  // the close waits for the message command
+  } else {
+    close_.ExitRefused();
   }
 }
 
 void TFHRMainWin::SaveForSessionEnd() {
   if (startAborted_) return;
-  askOnClose_ = false;
+  close_.StopAsking();
   if (RetrievalRunning()) {
     CancelPass();
     WaitProcessing(200);
@@ -432,12 +426,10 @@ void TFHRMainWin::closeEvent(QCloseEvent* event) {
   // A message command waiting for gpg or the user keeps handling events,
   // and this request is one of them: saving now would leave its result
   // outside the saved file. The window closes when the command has ended.
-  if (commands_ && commands_->Busy()) {
-    closeWhenIdle_ = true;
+  if (!close_.MayCloseNow(StepsUnderWay())) {
     event->ignore();
     return;
   }
-  closeWhenIdle_ = false;
   if (!CloseRequest()) {
     event->ignore();
     return;

@@ -10,14 +10,17 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/paths.h"
 #include "core/stringlist.h"
 #include "retrieval/worker_messages.h"
+#include "ui/command_gate.h"
+#include "ui/close_sequence.h"
 #include "ui/command_state.h"
-#include "ui/mail_schedule.h"
 #include "ui/message_window_rules.h"
+#include "ui/tray_state.h"
 
 class QAction;
 class QCheckBox;
@@ -33,9 +36,13 @@ class QTimer;
 class QToolButton;
 
 namespace fhr {
+namespace test {
+class MainWindowAccess;
+}
 
 class VerdictBar;
 
+class MailTimers;
 class MessageCommands;
 class MessageListModel;
 class NameBox;
@@ -47,7 +54,6 @@ class TFHRDB;
 class TPGPPassphraseCache;
 class TMsgWin;
 class TrayHost;
-struct DatabaseFile;
 struct StoredDecryptOutcome;
 enum class RetrievalMode : int;
 
@@ -79,9 +85,6 @@ class TFHRMainWin : public QMainWindow {
   // Start-up stopped before the window was usable: it must not be shown,
   // and closing it writes nothing.
   bool StartAborted() const { return startAborted_; }
-  // Neither the settings file nor the database existed when the window was
-  // built, and a welcome was given to greet the user.
-  bool FirstRun() const { return firstRun_; }
 
   // Recomposes the caption from the title, the newsgroup and the account
   // and proxy names when their boxes are hidden.
@@ -117,10 +120,6 @@ class TFHRMainWin : public QMainWindow {
   void SelectPane(PaneName pane);
   bool HasPane(PaneName pane) const;
   bool PaneShown(PaneName pane) const;
-  // Rebuild a box from the store and select the current name, falling back
-  // to "none" (with a warning) when it has gone.
-  void FillAccountBox();
-  void FillProxyBox();
   // Loads the record of the named account; an account that has gone is
   // reported and the active account becomes "none".
   void LoadAccountProfile(const std::string& name);
@@ -136,11 +135,7 @@ class TFHRMainWin : public QMainWindow {
   // The message list keys in row order; the object of a line is its
   // message's cached lines (a StringList) once the message was shown.
   const StringList& mail() const;
-  const std::string& CurrentMessageKey() const { return curmsgkey_; }
-  const std::string& AccountName() const { return account_; }
-  const std::string& ProxyName() const { return proxy_; }
   TFHRDB* database() { return db_.get(); }
-  TPGPPassphraseCache* passphraseCache() { return cache_.get(); }
 
   // Mail commands (main_window_mail.cpp). Get Mail is GetBtn's click and
   // the File menu's entry: while a get or check pass runs it cancels it;
@@ -153,40 +148,26 @@ class TFHRMainWin : public QMainWindow {
   bool RetrievalRunning() const;
   // The id of the running pass, 0 when none.
   int CurrentPass() const;
-  bool ErrorPending() const { return errorPending_; }
-  const StringList& ErrorLines() const { return errorLines_; }
-
-  // Unattended checking. The start timer's shot: the timed check starts
-  // counting and a pass starts now when the rules allow one. One minute of
-  // the timed check. Both start a pass only when none runs, no dialog is
-  // open, no error is pending and Get Mail is not already under way.
-  void StartTimerFired();
-  void CheckMailMinute();
-  // Starts the start timer when "checkmail" is on and the timed check is
-  // not running; stops the timed check when "checkmail" is off.
-  void ApplyCheckMailSetting();
-  bool StartTimerActive() const;
-  bool CheckMailTimerActive() const;
 
   // The tray (main_window_tray.cpp). The window replaces its host (tests
   // play one); without a notification area minimising is ordinary.
   void ReplaceTrayHost(std::unique_ptr<TrayHost> host);
-  TrayHost* trayHost() { return tray_.get(); }
   // Hides the window into the tray (when the tray exists).
   void MinimizeToTray();
   // Shows the window again and removes the tray icon.
   void RestoreFromTray();
-  bool InTray() const { return inTray_; }
+  bool InTray() const { return trayState_.InTray(); }
   // Shows the window at the end of start-up. A minimised start hides it in
   // the tray, or minimises it where there is none or "usetray" is off;
   // with mail checking off it explains and opens normally instead.
   void ShowAtStart(bool startMinimized);
-  int TrayIconIndex() const { return trayIconIndex_; }
-  int NewMailCount() const { return newMailCount_; }
 
   // The commands on one message, shared with the windows that show a
   // message of the list.
   MessageCommands* messageCommands() { return commands_; }
+  // The steps under way that a command arriving now must respect (see
+  // MayStart); a message window adds its own.
+  ModalSteps StepsUnderWay() const;
 
   // With no row selected, selects the row of the message the Message pane
   // shows; beeps and returns false when no row is selected afterwards.
@@ -218,7 +199,6 @@ class TFHRMainWin : public QMainWindow {
   // another down the cascade.
   void OpenCommand();
   TMsgWin* OpenMessageWindow(int row);
-  const QList<QPointer<TMsgWin>>& MessageWindows() const { return msgWins_; }
   WindowPoint NextMessageWindowPlace(int width, int height, int screenWidth, int screenHeight);
   // A message window decrypted its message (`lines`, the row's cached
   // lines): the row shows the decrypted subject and sender, the Message pane
@@ -240,9 +220,8 @@ class TFHRMainWin : public QMainWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  // Get Mail started by a timer rather than by the user: nobody may be
-  // there to answer a question about the server's certificate.
-  void TimedGetMail();
+  friend class test::MainWindowAccess;
+
   // Layout (main_window_layout.cpp).
   void BuildToolBar();
   void BuildPanes();
@@ -288,38 +267,30 @@ class TFHRMainWin : public QMainWindow {
   void CancelPass();
   void ReleasePass(int pass);
   void OnWorkerMessage(int pass, WorkerMessage& message);
-  void AddNewMessageRow(const std::string& key);
   void OnRunFinished();
   void OnWorkerError(const std::string& text);
   void OnStatusPanelPressed(int panel);
-  void ShakeErrorText();
   void OnSubjectsToggled(bool on);
-  PassGate CurrentGate() const;
-  bool HasActiveSubjectLine();
   void SaveDatabaseCommand();
   // File > Secure mode (main_window_secmode.cpp).
   void SecureModeCommand();
 
   // Tray (main_window_tray.cpp).
   void BuildTrayMenu();
-  void AddTrayIcon(int index);
-  void SetTrayIcon(int index, const QString& tip);
-  void RemoveTrayIcon();
-  bool TrayUsable() const;
+  // Shows the icon when there is one to show.
+  void ShowTrayIcon(const std::optional<TrayState::Icon>& icon);
+  TrayChoice CurrentTrayChoice() const;
 
   // Start-up and closing (main_window.cpp).
   // The steps before the database: first run and welcome, companion files,
   // libraries, gpg.conf. False when the start is to stop (said already).
   bool StartBeforeDatabase(const FirstRunWelcome& welcome);
-  void TakeDefaults();
-  // A first run opens the help at "Getting started", half a second after
-  // start-up.
-  void OpenFirstRunHelp();
   bool CloseRequest();
-  // Opens the database over its file as read at the start.
-  bool OpenDatabase(DatabaseFile file);
-  void LoadStatusPane();
   bool SaveOnClose();
+  // Rebuilds the account or the proxy box from the store and selects the
+  // current name, falling back to "none" (with a warning) when it has gone.
+  enum class NameBoxKind { kAccount, kProxy };
+  void FillNameBox(NameBoxKind kind);
   void OnAccountChosen(const std::string& name);
   void OnProxyChosen(const std::string& name);
   // True when the manager closed with OK.
@@ -339,10 +310,9 @@ class TFHRMainWin : public QMainWindow {
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<TFHRDB> db_;
   bool startAborted_ = false;
-  // Cleared while the program closes on the system's request rather than
-  // the user's: no tray offer, no question about a running pass.
-  bool askOnClose_ = true;
-  bool needsPacking_ = false;
+  // Whether the close asks, waits for a message command, ends the program
+  // and packs.
+  CloseSequence close_;
   bool fillingPane_ = false;
   std::string placementFingerprint_;
 
@@ -354,23 +324,11 @@ class TFHRMainWin : public QMainWindow {
   // Retrieval and its notices.
   std::unique_ptr<RetrievalRunner> runner_;
   std::unique_ptr<RetrievalResults> results_;
-  bool getMailBusy_ = false;
-  bool timedPass_ = false;  // TimedGetMail is starting a pass
-  bool errorPending_ = false;
-  StringList errorLines_;
-  int shakeCounter_ = 0;
-  MailCheckSchedule schedule_;
-  QTimer* startTimer_ = nullptr;
-  QTimer* checkMailTimer_ = nullptr;
-  QTimer* timer4_ = nullptr;
-  // The passphrase cache and its expiry timer.
+  // The unattended checks and the error notice, over the pass state.
+  MailTimers* mailTimers_ = nullptr;
   std::unique_ptr<TPGPPassphraseCache> cache_;
-  QTimer* cacheTimer_ = nullptr;
-  // The message commands, and a close asked for while one was under way.
+  // The message commands.
   MessageCommands* commands_ = nullptr;
-  bool closeWhenIdle_ = false;
-  // That close came from the system: it ends the program once done.
-  bool quitWhenClosed_ = false;
   bool eraserLoaded_ = false;
   // This window loaded the encrypted-subject library and unloads it.
   bool ownsSubjectLibrary_ = false;
@@ -378,9 +336,7 @@ class TFHRMainWin : public QMainWindow {
   // The tray.
   std::unique_ptr<TrayHost> tray_;
   QMenu* trayMenu_ = nullptr;
-  bool inTray_ = false;
-  int newMailCount_ = 0;
-  int trayIconIndex_ = 0;
+  TrayState trayState_;
 
   // Tool bar.
   QWidget* toolBar_ = nullptr;

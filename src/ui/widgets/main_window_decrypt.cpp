@@ -28,7 +28,7 @@ bool TFHRMainWin::EnsureSelection() {
 }
 
 void TFHRMainWin::DecryptCommand() {
-  if (!EnsureSelection()) return;
+  if (!MayStart(GatedCommand::kDecrypt, StepsUnderWay()) || !EnsureSelection()) return;
   const QList<int> rows = SelectedRows();
   if (rows.size() != 1) {
     QApplication::beep();

@@ -137,6 +137,7 @@ void TFHRMainWin::MarkRead(int row) {
 }
 
 void TFHRMainWin::SetFewerHeaders(bool on) {
+  if (!MayStart(GatedCommand::kFewerHeaders, StepsUnderWay())) return;
   if (fewerHeaders_->isChecked() != on) {
     fewerHeaders_->setChecked(on);  // comes back here through toggled
     return;
@@ -152,6 +153,7 @@ void TFHRMainWin::SetFewerHeaders(bool on) {
 }
 
 void TFHRMainWin::ShowNntpLog() {
+  if (!MayStart(GatedCommand::kShowLog, StepsUnderWay())) return;
   if (HasPane(PaneName::kLog)) {
     log_->clear();
     WaitProcessing(200);
@@ -173,15 +175,20 @@ void TFHRMainWin::ReloadLogPane() {
 }
 
 void TFHRMainWin::SelectAllRows() {
+  if (!MayStart(GatedCommand::kCopy, StepsUnderWay())) return;
   listView_->selectAll();
   fillingPane_ = true;
   message_->clear();
   fillingPane_ = false;
 }
 
-void TFHRMainWin::CopyFromPane() { VisiblePane()->copy(); }
+void TFHRMainWin::CopyFromPane() {
+  if (MayStart(GatedCommand::kCopy, StepsUnderWay())) VisiblePane()->copy();
+}
 
-void TFHRMainWin::SelectAllInPane() { VisiblePane()->selectAll(); }
+void TFHRMainWin::SelectAllInPane() {
+  if (MayStart(GatedCommand::kCopy, StepsUnderWay())) VisiblePane()->selectAll();
+}
 
 void TFHRMainWin::OnMessagePaneChanged() {
   if (fillingPane_ || !message_->document()->isEmpty()) return;
@@ -194,6 +201,7 @@ void TFHRMainWin::OnMessagePaneChanged() {
 }
 
 void TFHRMainWin::DeleteCommand(bool fromContextMenu) {
+  if (!MayStart(GatedCommand::kDelete, StepsUnderWay())) return;
   switch (commands_->ConfirmDelete(fromContextMenu ? DeleteEntry::kContextMenu : DeleteEntry::kCommand,
                                    static_cast<int>(mail().size()), static_cast<int>(SelectedRows().size()))) {
     case DeleteChoice::kNothing:
@@ -231,7 +239,7 @@ void TFHRMainWin::RemoveMessageRow(int row) {
   // its own share and keeps them alive.
   listModel_->RemoveRow(row);
   ShowMessageCount(static_cast<int>(mail().size()));
-  needsPacking_ = true;
+  close_.MessageRemoved();
 }
 
 }  // namespace fhr

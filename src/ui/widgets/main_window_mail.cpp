@@ -25,7 +25,9 @@
 #include "storage/db_packer.h"
 #include "storage/fhrdb.h"
 #include "nntp/name_boxes.h"
+#include "ui/widgets/mail_timers.h"
 #include "ui/widgets/main_window.h"
+#include "ui/widgets/message_commands.h"
 #include "ui/widgets/message_list_model.h"
 #include "ui/widgets/painted_icons.h"
 #include "ui/widgets/retrieval_runner.h"
@@ -51,6 +53,12 @@ constexpr const char* kCatchUpQuestion =
     "article on the   \nserver. It's a convenience you can use on occassion, but don't   \nover-do it. Your goal is "
     "to download every message from a.a.m.   \n\nCatch up the newsgroup now?";
 
+bool HasActiveSubjectLine(TFHRDB& db) {
+  StringList stored;
+  if (!db.ReadSubjects(stored)) return false;
+  return !ActiveSubjectLines(stored).empty();
+}
+
 void SetItalic(QPushButton* button, bool italic) {
   QFont font = button->font();
   font.setItalic(italic);
@@ -63,40 +71,33 @@ bool TFHRMainWin::RetrievalRunning() const { return runner_ && runner_->Running(
 
 int TFHRMainWin::CurrentPass() const { return runner_ ? runner_->CurrentPass() : 0; }
 
-PassGate TFHRMainWin::CurrentGate() const {
-  PassGate gate;
-  gate.running = RetrievalRunning();
-  gate.modalOpen = QApplication::activeModalWidget() != nullptr;
-  gate.errorPending = errorPending_;
-  gate.getMailBusy = getMailBusy_;
-  return gate;
-}
-
-bool TFHRMainWin::HasActiveSubjectLine() {
-  StringList stored;
-  if (!db_->ReadSubjects(stored)) return false;
-  return !ActiveSubjectLines(stored).empty();
+ModalSteps TFHRMainWin::StepsUnderWay() const {
+  return ModalSteps()
+      .With(ModalStep::kMessageCommand, commands_ && commands_->Busy())
+      .With(ModalStep::kDialog, QApplication::activeModalWidget() != nullptr)
+      .With(ModalStep::kPass, RetrievalRunning())
+      .With(mailTimers_->pass().Steps())
+      .With(close_.Steps());
 }
 
 void TFHRMainWin::GetMailCommand() {
   // While a pass runs the button cancels it only when it says so; a
   // catch-up keeps " Get Mail  " or, after Check was ticked, " Chk Mail  ".
-  if (RetrievalRunning() && getBtn_->text() != kCancelCaption) return;
   // The steps below show boxes and wait: a second click, a timer or the
   // menu meanwhile must not start a second pass.
-  if (getMailBusy_) return;
-  getMailBusy_ = true;
-  errorPending_ = false;
+  const bool cancels = RetrievalRunning() && getBtn_->text() == kCancelCaption;
+  if (!MayStart(cancels ? GatedCommand::kCancelPass : GatedCommand::kGetMail, StepsUnderWay())) return;
+  mailTimers_->pass().BeginGetMail();
   getBtn_->setEnabled(false);
   subjects_->setEnabled(false);
   if (getBtn_->text() == kCancelCaption) {
     CancelPass();
-    getMailBusy_ = false;
+    mailTimers_->pass().EndGetMail();
     return;
   }
   const auto stop = [this] {
     EnableMailControls(true);
-    getMailBusy_ = false;
+    mailTimers_->pass().EndGetMail();
   };
   if (!KeyringsConfigured(paths_.gnupgHome)) {
     MsgDialog("You need to tell me where your PGP Keyrings are located!   \nI'll open the dialog for you.",
@@ -115,14 +116,14 @@ void TFHRMainWin::GetMailCommand() {
     }
     WaitProcessing(300);
   }
-  if (!HasActiveSubjectLine()) {
+  if (!HasActiveSubjectLine(*db_)) {
     MsgDialog("You don't have any DIZ subject lines defined!   \nI'll open the dialog for you.",
               MsgKind::Information, kMbOk);
     OpenSubjectsManager();
     WaitProcessing(300);
     // A get pass without a subject line would move the account past every
     // article unread, so nothing starts until a subject line is active.
-    if (!HasActiveSubjectLine()) return stop();
+    if (!HasActiveSubjectLine(*db_)) return stop();
   }
   WaitProcessing(300);
   SetItalic(getBtn_, false);
@@ -135,7 +136,7 @@ void TFHRMainWin::GetMailCommand() {
   status_->clear();
   SetAvailable(copyMsgBtn_, false);
   StartPass(subjects_->isChecked() ? RetrievalMode::kCheck : RetrievalMode::kGet);
-  getMailBusy_ = false;
+  mailTimers_->pass().EndGetMail();
 }
 
 void TFHRMainWin::CancelPass() {
@@ -163,9 +164,9 @@ void TFHRMainWin::ReleasePass(int pass) {
 }
 
 void TFHRMainWin::CatchUpCommand() {
-  if (RetrievalRunning() || getMailBusy_ || account_ == kNoneName) return;
+  if (!MayStart(GatedCommand::kCatchUp, StepsUnderWay()) || account_ == kNoneName) return;
   if (MsgDialog(kCatchUpQuestion, MsgKind::Confirmation, kMbOkCancel) != kMrOk) return;
-  if (RetrievalRunning() || getMailBusy_) return;  // a timer started one while the question was open
+  if (!MayStart(GatedCommand::kCatchUp, StepsUnderWay())) return;  // a timer started one while the question was open
   status_->clear();
   StartPass(RetrievalMode::kCatchUp);
   subjects_->setChecked(false);
@@ -178,8 +179,8 @@ void TFHRMainWin::StartPass(RetrievalMode mode) {
   RetrievalJob job = MakeRetrievalJob(*db_, *settings_, paths_.IniFileName(), paths_.dataDir, account_, mode);
   // Nobody may be at the screen during a timed pass: a certificate it would
   // have to ask about is refused instead, and the error tells what to do.
-  job.can_confirm_certificate = !timedPass_;
-  job.can_accept_changed_certificate = !timedPass_;
+  job.can_confirm_certificate = !mailTimers_->pass().Timed();
+  job.can_accept_changed_certificate = !mailTimers_->pass().Timed();
   results_ = std::make_unique<RetrievalResults>(account_, GnuPGNymLookup(GpgSetupFor(paths_)),
                                                 settings_->Int("loglines"));
   if (runner_->Start(std::move(job)) == 0) results_.reset();
@@ -199,19 +200,19 @@ void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
   std::visit(Overloaded{
                  [&](const worker::StatusText& status) { ShowStatusText(status.text); },
                  [&](const worker::NewArticle&) {
-                   if (!key.empty()) AddNewMessageRow(key);
+                   if (!key.empty()) {
+                     listModel_->InsertAtTop(key);
+                     listView_->scrollToTop();
+                   }
                    if (!results_->skipped_line().empty()) {
                      status_->appendPlainText(DisplayText(results_->skipped_line()));
                    }
                    ShowMessageCount(static_cast<int>(mail().size()));
-                   if (inTray_ && !key.empty()) {
-                     ++newMailCount_;
-                     SetTrayIcon(1, QString::fromStdString(NewMailTip(newMailCount_)));
-                   }
+                   if (!key.empty()) ShowTrayIcon(trayState_.NewMail());
                  },
                  [&](const worker::RunFinished&) { OnRunFinished(); },
                  [&](const worker::Progress& progress) {
-                   if (!errorPending_) statusBar_->SetPanelText(1, DisplayText(progress.text));
+                   if (!mailTimers_->pass().ErrorPending()) statusBar_->SetPanelText(1, DisplayText(progress.text));
                    statusBar_->SetProgress(progress.percent);
                  },
                  [&](const worker::Error& error) { OnWorkerError(error.pass_log); },
@@ -259,11 +260,6 @@ void TFHRMainWin::OnWorkerMessage(int pass, WorkerMessage& message) {
              message);
 }
 
-void TFHRMainWin::AddNewMessageRow(const std::string& key) {
-  listModel_->InsertAtTop(key);
-  listView_->scrollToTop();
-}
-
 void TFHRMainWin::OnRunFinished() {
   SetItalic(getBtn_, true);
   getBtn_->setText(kGetCaption);
@@ -281,84 +277,33 @@ void TFHRMainWin::OnRunFinished() {
 }
 
 void TFHRMainWin::OnWorkerError(const std::string& text) {
-  errorLines_.SetText(text);
-  errorPending_ = true;
-  shakeCounter_ = 0;
-  statusBar_->SetPanelText(1, kErrorNotice);
-  timer4_->start();
+  mailTimers_->ErrorArrived(text);
   QApplication::beep();
-  if (inTray_) SetTrayIcon(2, kFatalErrorTip);
-}
-
-void TFHRMainWin::ShakeErrorText() {
-  ++shakeCounter_;
-  statusBar_->SetPanelText(1, QString::fromStdString(ShakenErrorText(statusBar_->PanelText(1).toStdString(),
-                                                                     shakeCounter_)));
-  if (shakeCounter_ > kShakeTicks) timer4_->stop();
+  ShowTrayIcon(trayState_.Error());
 }
 
 void TFHRMainWin::OnStatusPanelPressed(int panel) {
-  if (panel != 1 || !errorPending_) return;
-  statusBar_->SetPanelText(1, "");
-  timer4_->stop();
-  errorPending_ = false;
-  TNntpErrDlg dialog(errorLines_, *settings_, this);
+  if (panel != 1 || !mailTimers_->OpenError()) return;
+  TNntpErrDlg dialog(mailTimers_->pass().ErrorLines(), *settings_, this);
   dialog.exec();
 }
 
 void TFHRMainWin::SaveDatabaseCommand() {
-  if (!db_ || !db_->IsSecure()) return;
+  if (!db_ || !db_->IsSecure() || !MayStart(GatedCommand::kSaveDatabase, StepsUnderWay())) return;
   ShowStatusText("");
   WaitProcessing(200);
   ShowStatusText(" Saving database... ");
   // Packing replaces the database object; while a pass runs its results
   // keep arriving, so packing waits until no pass runs (at the latest, the
   // close packs).
-  if (needsPacking_ && !RetrievalRunning()) {
+  if (close_.PackAtSave(RetrievalRunning())) {
     WaitProcessing(200);
     PackDatabase(db_);
-    needsPacking_ = false;
   } else {
     db_->SaveDatabase();
   }
   WaitProcessing(200);
   ShowStatusText("");
 }
-
-void TFHRMainWin::StartTimerFired() {
-  startTimer_->stop();
-  checkMailTimer_->start();
-  schedule_.Restart();
-  if (MayStartUnattendedPass(CurrentGate())) TimedGetMail();
-}
-
-void TFHRMainWin::TimedGetMail() {
-  timedPass_ = true;
-  GetMailCommand();
-  timedPass_ = false;
-}
-
-void TFHRMainWin::CheckMailMinute() {
-  switch (schedule_.OnMinute(settings_->Flag("checkmail"), settings_->Int("checkmailmins"), CurrentGate())) {
-    case MailCheckSchedule::Tick::kStop:
-      checkMailTimer_->stop();
-      break;
-    case MailCheckSchedule::Tick::kWait:
-      break;
-    case MailCheckSchedule::Tick::kCheckNow:
-      TimedGetMail();
-      break;
-  }
-}
-
-void TFHRMainWin::ApplyCheckMailSetting() {
-  const bool on = settings_->Flag("checkmail");
-  if (on && !checkMailTimer_->isActive()) startTimer_->start();
-  if (!on && checkMailTimer_->isActive()) checkMailTimer_->stop();
-}
-
-bool TFHRMainWin::StartTimerActive() const { return startTimer_->isActive(); }
-
-bool TFHRMainWin::CheckMailTimerActive() const { return checkMailTimer_->isActive(); }
 
 }  // namespace fhr

@@ -31,7 +31,7 @@ std::shared_ptr<StringList> TFHRMainWin::EnsureCachedLines(std::size_t row) {
 
 void TFHRMainWin::OpenCommand() {
   const QList<int> rows = SelectedRows();
-  if (rows.isEmpty()) return;
+  if (rows.isEmpty() || !MayStart(GatedCommand::kOpen, StepsUnderWay())) return;
   OpenMessageWindow(rows.front());
 }
 

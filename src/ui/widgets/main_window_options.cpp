@@ -7,13 +7,14 @@
 #include "core/settings.h"
 #include "core/widgets/name_box.h"
 #include "gnupg/pgpcache.h"
+#include "ui/widgets/mail_timers.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/options_dlg.h"
 
 namespace fhr {
 
 void TFHRMainWin::OpenOptions() {
-  if (!ShowOptions(this, *settings_, cache_.get())) return;
+  if (!MayStart(GatedCommand::kManager, StepsUnderWay()) || !ShowOptions(this, *settings_, cache_.get())) return;
   ApplyOptions();
 }
 
@@ -31,7 +32,7 @@ void TFHRMainWin::ApplyOptions() {
   }
   ApplyFonts();
   UpdateCaption();
-  ApplyCheckMailSetting();
+  mailTimers_->ApplyCheckMailSetting();
 }
 
 }  // namespace fhr

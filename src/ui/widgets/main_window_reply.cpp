@@ -16,7 +16,7 @@ namespace fhr {
 void TFHRMainWin::ReplyCommand() {
   // A menu entry chosen while another command waits does not start a
   // second one inside it.
-  if (commands_->Busy() || message_->document()->isEmpty() || curmsgkey_.empty()) return;
+  if (!MayStart(GatedCommand::kReply, StepsUnderWay()) || message_->document()->isEmpty() || curmsgkey_.empty()) return;
   const int row = FindRowByStamp(StampOf(curmsgkey_));
   if (row < 0) return;
   const std::shared_ptr<StringList> cached = CachedLines(static_cast<std::size_t>(row));
@@ -41,6 +41,7 @@ void TFHRMainWin::ReplyCommand() {
 }
 
 void TFHRMainWin::ComposeCommand() {
+  if (!MayStart(GatedCommand::kCompose, StepsUnderWay())) return;
   ComposeNewMessage(HandOffSetupFor(paths_.appDir, [this](const std::string& text) { ShowStatusText(text); },
                                     nullptr));
 }

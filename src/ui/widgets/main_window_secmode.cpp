@@ -4,18 +4,17 @@
 
 #include "core/msgdialog.h"
 #include "storage/fhrdb.h"
+#include "ui/secure_mode_switch.h"
 #include "ui/widgets/main_window.h"
 
 namespace fhr {
 
 void TFHRMainWin::SecureModeCommand() {
-  std::string notice;
-  // The file takes its new form at once rather than at the close, so a
-  // crash cannot leave a plain file behind a user who asked for secure mode;
-  // the notice is told only once the save has succeeded (a failed save has
-  // shown its reason, and the close tries again).
-  if (db_ && db_->ToggleSecureMode(&notice) && db_->SaveDatabase() && !notice.empty()) {
-    MsgDialog(notice, MsgKind::Information, kMbOk);
+  if (!MayStart(GatedCommand::kSecureMode, StepsUnderWay())) return;
+  if (db_) {
+    const std::string notice = SwitchSecureModeAndSave(
+        {[this](std::string* told) { return db_->ToggleSecureMode(told); }, [this] { return db_->SaveDatabase(); }});
+    if (!notice.empty()) MsgDialog(notice, MsgKind::Information, kMbOk);
   }
   Command("FileSecuremode")->setChecked(db_ && db_->IsSecure());
 }

@@ -28,69 +28,59 @@ void TFHRMainWin::ReplaceTrayHost(std::unique_ptr<TrayHost> host) {
   tray_ = std::move(host);
   tray_->SetMenu(trayMenu_);
   connect(tray_.get(), &TrayHost::restoreRequested, this, &TFHRMainWin::RestoreFromTray);
-  if (inTray_) AddTrayIcon(trayIconIndex_);
+  ShowTrayIcon(trayState_.Reshow());
 }
 
-bool TFHRMainWin::TrayUsable() const { return tray_ && tray_->Available(); }
+TrayChoice TFHRMainWin::CurrentTrayChoice() const {
+  return {settings_->Flag("usetray"), settings_->Flag("checkmail"), tray_ && tray_->Available()};
+}
 
 void TFHRMainWin::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
-  if (!settings_->Flag("usetray") || inTray_ || !TrayUsable()) return;  // an ordinary minimise
+  if (!trayState_.MinimizeGoesToTray(CurrentTrayChoice())) return;  // an ordinary minimise
   // Hidden after the state change has been handled, not inside it.
   QTimer::singleShot(0, this, &TFHRMainWin::MinimizeToTray);
 }
 
 void TFHRMainWin::ShowAtStart(bool startMinimized) {
-  // A new user is shown the window, whatever the command line asked.
-  if (firstRun_) startMinimized = false;
-  if (startMinimized && !settings_->Flag("checkmail")) {
-    MsgDialog(kMinimizedWithoutCheckMailText, MsgKind::Information, kMbOk);
-    startMinimized = false;
-  }
-  if (!startMinimized) {
-    show();
-  } else if (settings_->Flag("usetray") && TrayUsable()) {
-    MinimizeToTray();  // never shown: straight into the tray
-  } else {
-    showMinimized();
+  switch (TrayState::AtStart(firstRun_, startMinimized, CurrentTrayChoice())) {
+    case TrayState::StartShow::kNormalWithNotice:
+      MsgDialog(kMinimizedWithoutCheckMailText, MsgKind::Information, kMbOk);
+      show();
+      break;
+    case TrayState::StartShow::kNormal:
+      show();
+      break;
+    case TrayState::StartShow::kTray:
+      MinimizeToTray();  // never shown: straight into the tray
+      break;
+    case TrayState::StartShow::kMinimized:
+      showMinimized();
+      break;
   }
 }
 
 void TFHRMainWin::MinimizeToTray() {
-  if (inTray_ || !TrayUsable()) return;
+  const std::optional<TrayState::Icon> icon = trayState_.Enter(CurrentTrayChoice().usable);
+  if (!icon) return;
   // Only hidden: a state change on the hidden window would ask the window
   // manager to map it again, and it would stand there unpainted. The way
   // back (showNormal) clears the minimised state.
   hide();
-  AddTrayIcon(0);
-  newMailCount_ = 0;
-  inTray_ = true;
+  ShowTrayIcon(icon);
 }
 
 void TFHRMainWin::RestoreFromTray() {
   showNormal();
   raise();
   activateWindow();
-  if (!inTray_) return;
-  RemoveTrayIcon();
-  inTray_ = false;
-  newMailCount_ = 0;
+  if (trayState_.Leave()) tray_->Remove();
 }
 
-void TFHRMainWin::AddTrayIcon(int index) {
-  trayIconIndex_ = index;
-  tray_->Show(TrayIcon(index), windowTitle());
-}
-
-void TFHRMainWin::SetTrayIcon(int index, const QString& tip) {
-  trayIconIndex_ = index;
-  tray_->Show(TrayIcon(index), tip);
-}
-
-void TFHRMainWin::RemoveTrayIcon() {
-  tray_->Remove();
-  newMailCount_ = 0;
+void TFHRMainWin::ShowTrayIcon(const std::optional<TrayState::Icon>& icon) {
+  if (!icon) return;
+  tray_->Show(TrayIcon(icon->index), icon->tip.empty() ? windowTitle() : QString::fromStdString(icon->tip));
 }
 
 }  // namespace fhr

@@ -43,6 +43,13 @@ namespace {
 
 constexpr QSize kDefaultSize(638, 589);
 
+// Whether a command of a message window may start: the main window's steps
+// under way and the window's own decryption or reply.
+bool MayStartIn(const TFHRMainWin* main, bool ownCommand, GatedCommand command) {
+  ModalSteps steps = main ? main->StepsUnderWay() : ModalSteps();
+  return MayStart(command, steps.With(ModalStep::kOwnCommand, ownCommand));
+}
+
 }  // namespace
 
 TMsgWin::TMsgWin(TFHRMainWin& main, const std::string& key, std::shared_ptr<StringList> lines)
@@ -255,7 +262,8 @@ void TMsgWin::UpdateButtons() {
 }
 
 void TMsgWin::DecryptCommand() {
-  if (decrypting_ || !main_ || main_->messageCommands() == nullptr) return;
+  if (!main_ || main_->messageCommands() == nullptr) return;
+  if (!MayStartIn(main_, decrypting_ || replying_, GatedCommand::kDecrypt)) return;
   // Offered only for a whole PGP block: a text that merely mentions one,
   // or whose block was cut short, has nothing gpg could open.
   if (!GPGIsPGPMessage(*lines_)) {
@@ -299,6 +307,7 @@ void TMsgWin::DecryptCommand() {
 
 void TMsgWin::DeleteCommand() {
   if (!main_ || main_->messageCommands() == nullptr) return;
+  if (!MayStartIn(main_, decrypting_ || replying_, GatedCommand::kDelete)) return;
   if (main_->messageCommands()->ConfirmDelete(DeleteEntry::kMessageWindow, 0, 0) != DeleteChoice::kSelected) return;
   if (!main_) return;
   switch (main_->DeleteForMessageWindow(stamp_)) {
@@ -317,8 +326,8 @@ void TMsgWin::DeleteCommand() {
 }
 
 void TMsgWin::ReplyCommand() {
-  if (decrypting_ || replying_ || !main_ || main_->messageCommands() == nullptr) return;
-  if (main_->messageCommands()->Busy() || NeedsDecryption(*lines_)) return;
+  if (!main_ || main_->messageCommands() == nullptr) return;
+  if (!MayStartIn(main_, decrypting_ || replying_, GatedCommand::kReply) || NeedsDecryption(*lines_)) return;
   // The reply goes to this window's own message, found by its stamp, never
   // to whatever the main window shows at the moment.
   replying_ = true;
@@ -339,6 +348,7 @@ void TMsgWin::ReplyCommand() {
 }
 
 void TMsgWin::CopyCommand() {
+  if (!MayStartIn(main_, decrypting_ || replying_, GatedCommand::kCopy)) return;
   statusText_->setText(" copying... ");
   viewer_->copy();
   WaitProcessing(300);
@@ -346,6 +356,7 @@ void TMsgWin::CopyCommand() {
 }
 
 void TMsgWin::SetFewerHeaders(bool on) {
+  if (!MayStartIn(main_, decrypting_ || replying_, GatedCommand::kFewerHeaders)) return;
   RefreshViewer(10);
   if (!main_) return;
   main_->settings().SetFlag("fewerheaders", on);
@@ -355,7 +366,7 @@ void TMsgWin::SetFewerHeaders(bool on) {
 void TMsgWin::closeEvent(QCloseEvent* event) {
   // The decryption or reply under way owns this window's dialogs and lines:
   // the window closes once it has ended.
-  if (decrypting_ || replying_) {
+  if (!MayStartIn(main_, decrypting_ || replying_, GatedCommand::kCloseMessageWindow)) {
     closeWhenDone_ = true;
     event->ignore();
     return;

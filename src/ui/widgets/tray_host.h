@@ -19,10 +19,9 @@ class TrayHost : public QObject {
   // Whether the desktop has a notification area at all; without one the
   // window minimises the ordinary way.
   virtual bool Available() const = 0;
-  // Shows the icon with `tip` (AddTrayIcon), or changes a shown one's
-  // picture and tip (SetTrayIcon).
+  // Shows the icon with `tip`, or changes a shown one's picture and tip.
   virtual void Show(const QIcon& icon, const QString& tip) = 0;
-  // Removes the icon (RemoveTrayIcon).
+  // Removes the icon.
   virtual void Remove() = 0;
   virtual bool Shown() const = 0;
   // The menu the icon pops up (the window keeps it).

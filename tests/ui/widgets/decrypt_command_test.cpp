@@ -21,10 +21,12 @@
 #include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
 #include "support/decrypt_fixtures.h"
+#include "support/main_window_access.h"
 #include "support/nym_store.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/tray_host.h"
 
@@ -32,16 +34,6 @@ namespace fhr {
 namespace {
 
 const std::string kKey = test::NymMessageKey("170305142201000", "s");
-
-// A notification area that exists, so closing would offer it.
-class AvailableTray : public TrayHost {
- public:
-  bool Available() const override { return true; }
-  void Show(const QIcon&, const QString&) override {}
-  void Remove() override {}
-  bool Shown() const override { return false; }
-  void SetMenu(QMenu*) override {}
-};
 
 // A data directory whose database holds the nym message `fixture` for
 // alice under kKey, with its subject line (Encrypt-Key "kp one" when
@@ -82,7 +74,7 @@ class DecryptCommandTest : public QObject {
     QVERIFY2(message->toPlainText().contains("Secret body for alice."), qPrintable(message->toPlainText()));
     QVERIFY(!decrypt->isEnabled());
     QVERIFY(boxes.texts().empty());
-    QCOMPARE(window.passphraseCache()->Count(), 1u);
+    QCOMPARE(test::MainWindowAccess::PassphraseCache(window)->Count(), 1u);
     test::SaveScreenshot(&window, "main_window_decrypted");
 
     // Stored back under a key of the same stamp, read, with the decrypted text.
@@ -196,7 +188,7 @@ class DecryptCommandTest : public QObject {
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
     QVERIFY(!window.StartAborted());
-    if (fromSignal) window.ReplaceTrayHost(std::make_unique<AvailableTray>());
+    if (fromSignal) window.ReplaceTrayHost(std::make_unique<test::PlayedTray>(true));
     window.show();
     auto* list = window.findChild<QTableView*>("ListView");
     auto* decrypt = window.findChild<QToolButton*>("DecryptBtn");

@@ -23,6 +23,7 @@
 #include "storage/fhrdb.h"
 #include "support/data_dir_paths.h"
 #include "support/desktop_process.h"
+#include "support/main_window_access.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -109,7 +110,7 @@ void FirstRunTest::firstRunTakesTheDefaultsIntoAWorkingWindow() {
     TFHRMainWin window(test::DataDirPaths(dir), ShowWelcome);
     QVERIFY(shown);
     QVERIFY(!window.StartAborted());
-    QVERIFY(window.FirstRun());
+    QVERIFY(test::MainWindowAccess::FirstRun(window));
     // Written at once, before anything else can happen.
     QVERIFY(Exists(dir.file("fhr.db")));
     Settings settings(dir.file("fhr.ini"));
@@ -121,7 +122,7 @@ void FirstRunTest::firstRunTakesTheDefaultsIntoAWorkingWindow() {
     // A minimised start is not for a new user, and no timed check starts.
     window.ShowAtStart(true);
     QVERIFY(window.isVisible() && !window.isMinimized());
-    QVERIFY(!window.StartTimerActive());
+    QVERIFY(!test::MainWindowAccess::Timers(window).StartTimerActive());
     // Half a second later the help opens at "Getting started".
     QTRY_VERIFY(HelpWindow::Current() != nullptr);
     QCOMPARE(HelpWindow::Current()->PageName(), QString("start.htm"));
@@ -165,7 +166,7 @@ void FirstRunTest::settingsWithoutDatabaseIsNoFirstRun() {
   test::ScriptedMsgDialog boxes;
   TFHRMainWin window(test::DataDirPaths(dir), [&welcomed](QWidget*, Settings&) { return ++welcomed > 0; });
   QVERIFY(!window.StartAborted());
-  QVERIFY(!window.FirstRun());
+  QVERIFY(!test::MainWindowAccess::FirstRun(window));
   QCOMPARE(welcomed, 0);
   auto* accounts = test::Find<NameBox>(window, "ServerBox");
   QCOMPARE(accounts->count(), 1);  // "none" alone: no account from the defaults

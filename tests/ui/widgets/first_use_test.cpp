@@ -15,6 +15,7 @@
 #include "core/widgets/name_box.h"
 #include "storage/fhrdb.h"
 #include "support/data_dir_paths.h"
+#include "support/main_window_access.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
@@ -50,17 +51,17 @@ class FirstUseTest : public QObject {
     const ResolvedPaths paths = test::DataDirPaths(dir);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
-    QCOMPARE(window.AccountName(), std::string("none"));
+    QCOMPARE(test::MainWindowAccess::AccountName(window), std::string("none"));
     WhenAccountManagerShows("news.example");
     window.findChild<QAction*>("ToolsAccountsItem")->trigger();
-    QCOMPARE(window.AccountName(), std::string("news.example"));
+    QCOMPARE(test::MainWindowAccess::AccountName(window), std::string("news.example"));
     QCOMPARE(Find<NameBox>(&window, "ServerBox")->CurrentName(), std::string("news.example"));
     QCOMPARE(Settings(paths.IniFileName()).Text("account"), std::string("news.example"));
 
     // A second account added later leaves the choice alone.
     WhenAccountManagerShows("other.example");
     window.findChild<QAction*>("ToolsAccountsItem")->trigger();
-    QCOMPARE(window.AccountName(), std::string("news.example"));
+    QCOMPARE(test::MainWindowAccess::AccountName(window), std::string("news.example"));
   }
 
   void getMailWithoutAnAccountSaysSo() {

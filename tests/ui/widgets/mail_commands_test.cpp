@@ -23,6 +23,7 @@
 #include "support/data_dir_paths.h"
 #include "support/fake_news_server.h"
 #include "support/get_mail_dir.h"
+#include "support/main_window_access.h"
 #include "support/news_traffic.h"
 #include "support/cli_runner.h"
 #include "support/peer_ports.h"
@@ -31,6 +32,7 @@
 #include "support/tcp_relay.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/status_panels.h"
 #include "ui/widgets/tray_host.h"
@@ -40,55 +42,14 @@ namespace {
 
 constexpr int kPassTimeoutMs = 60000;
 
-// A notification area that records what the window shows in it.
-class FakeTray : public TrayHost {
-  Q_OBJECT
- public:
-  explicit FakeTray(bool available) : available_(available) {}
-  bool Available() const override { return available_; }
-  void Show(const QIcon&, const QString& tip) override {
-    shown_ = true;
-    tip_ = tip;
-    ++shows_;
-  }
-  void Remove() override { shown_ = false; }
-  bool Shown() const override { return shown_; }
-  void SetMenu(QMenu* menu) override { menu_ = menu; }
-
-  QString tip_;
-  int shows_ = 0;
-  QMenu* menu_ = nullptr;
-
- private:
-  bool available_;
-  bool shown_ = false;
-};
-
-// A fresh data directory with the tray offer and timed checks on, the
-// message boxes scripted, and the main window over it with a fake tray
-// that is `available` or not.
-struct TrayWindow {
-  explicit TrayWindow(bool available) : paths(TrayPaths(dir)), window(paths) {
-    auto tray = std::make_unique<FakeTray>(available);
-    fake = tray.get();
-    window.ReplaceTrayHost(std::move(tray));
-  }
-
-  test::TempDir dir;
-  ResolvedPaths paths;
-  test::ScriptedMsgDialog boxes;
-  TFHRMainWin window;
-  FakeTray* fake = nullptr;
-
- private:
-  static ResolvedPaths TrayPaths(const test::TempDir& folder) {
-    const ResolvedPaths made = test::DataDirPaths(folder);
-    Settings settings(made.IniFileName());
-    settings.SetFlag("usetray", true);
-    settings.SetFlag("checkmail", true);
-    return made;
-  }
-};
+// A fresh data directory with the tray offer and timed checks on.
+ResolvedPaths TrayPaths(const test::TempDir& folder) {
+  const ResolvedPaths made = test::DataDirPaths(folder);
+  Settings settings(made.IniFileName());
+  settings.SetFlag("usetray", true);
+  settings.SetFlag("checkmail", true);
+  return made;
+}
 
 // A data directory with keyrings named, the account "inn" at `port` and one
 // active ESUB subject line whose key is on no keyring. These passes are
@@ -143,14 +104,14 @@ class MailCommandsTest : public QObject {
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
     QVERIFY(!window.StartAborted());
-    auto tray = std::make_unique<FakeTray>(true);
-    FakeTray* fake = tray.get();
+    auto tray = std::make_unique<test::PlayedTray>(true);
+    test::PlayedTray* fake = tray.get();
     window.ReplaceTrayHost(std::move(tray));
     window.show();
     window.MinimizeToTray();
     QVERIFY(window.InTray());
     QVERIFY(fake->Shown());
-    QCOMPARE(window.TrayIconIndex(), 0);
+    QCOMPARE(test::MainWindowAccess::Tray(window).IconIndex(), 0);
 
     auto* getBtn = Find<QPushButton>(window, "GetBtn");
     auto* list = Find<QTableView>(window, "ListView");
@@ -173,16 +134,16 @@ class MailCommandsTest : public QObject {
     QCOMPARE(getBtn->text(), QString(" Get Mail  "));
     QVERIFY(getBtn->font().italic());
     QVERIFY(Find<QWidget>(window, "ServerBox")->isEnabled());
-    QCOMPARE(window.TrayIconIndex(), 1);
-    QCOMPARE(fake->tip_, QString("You have 2 new emails"));
-    QCOMPARE(window.NewMailCount(), 2);
+    QCOMPARE(test::MainWindowAccess::Tray(window).IconIndex(), 1);
+    QCOMPARE(fake->tip(), QString("You have 2 new emails"));
+    QCOMPARE(test::MainWindowAccess::Tray(window).NewMailCount(), 2);
     QVERIFY(boxes.texts().empty());
 
     emit fake->restoreRequested();
     QVERIFY(!window.InTray());
     QVERIFY(!fake->Shown());
     QVERIFY(window.isVisible());
-    QCOMPARE(window.NewMailCount(), 0);
+    QCOMPARE(test::MainWindowAccess::Tray(window).NewMailCount(), 0);
     test::SaveScreenshot(&window, "main_window_after_get");
 
     // Check: counts from the subjects alone, stores nothing, unticks itself.
@@ -328,7 +289,7 @@ class MailCommandsTest : public QObject {
     TFHRMainWin window(paths);
     QVERIFY(!window.StartAborted());
     window.show();
-    window.StartTimerFired();
+    test::MainWindowAccess::Timers(window).StartTimerFired();
     QVERIFY(window.RetrievalRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
     QVERIFY(boxes.texts().empty());
@@ -433,29 +394,29 @@ class MailCommandsTest : public QObject {
     settings.SetInt("checkmailmins", 5);
     test::ScriptedMsgDialog boxes;
     TFHRMainWin window(paths);
-    QVERIFY(window.StartTimerActive());  // "checkmail" is on: the first check comes 3 s after the start
+    QVERIFY(test::MainWindowAccess::Timers(window).StartTimerActive());  // "checkmail" is on: the first check comes 3 s after the start
     window.resize(1024, 600);
     window.show();
     auto* panels = Find<StatusPanels>(window, "StatusBar");
-    window.StartTimerFired();
-    QVERIFY(window.CheckMailTimerActive());
+    test::MainWindowAccess::Timers(window).StartTimerFired();
+    QVERIFY(test::MainWindowAccess::Timers(window).CheckMailTimerActive());
     QVERIFY(window.RetrievalRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
-    QVERIFY(window.ErrorPending());
-    QVERIFY(!window.ErrorLines().empty());
+    QVERIFY(test::MainWindowAccess::Pass(window).ErrorPending());
+    QVERIFY(!test::MainWindowAccess::Pass(window).ErrorLines().empty());
     QTRY_COMPARE(panels->PanelText(1), QString("ERROR! Click here!"));  // shaken, then at rest
     test::SaveScreenshot(&window, "main_window_error");
 
     // While the error waits to be opened, no timer starts a pass.
-    for (int minute = 0; minute < 7; ++minute) window.CheckMailMinute();
-    window.StartTimerFired();
+    for (int minute = 0; minute < 7; ++minute) test::MainWindowAccess::Timers(window).CheckMailMinute();
+    test::MainWindowAccess::Timers(window).StartTimerFired();
     QVERIFY(!window.RetrievalRunning());
 
     // Panel 0 and panel 2 do nothing; panel 1 opens the error once.
     const int y = panels->height() / 2;
     QTest::mouseClick(panels, Qt::LeftButton, {}, QPoint(5, y));
     QTest::mouseClick(panels, Qt::LeftButton, {}, QPoint(panels->width() - 5, y));
-    QVERIFY(window.ErrorPending());
+    QVERIFY(test::MainWindowAccess::Pass(window).ErrorPending());
     bool opened = false;
     test::WhenModalShows("NntpErrDlg", [&opened](QDialog* dialog) {
       opened = true;
@@ -463,21 +424,21 @@ class MailCommandsTest : public QObject {
     });
     QTest::mouseClick(panels, Qt::LeftButton, {}, QPoint(panels->PanelWidth(0) + 10, y));
     QVERIFY(opened);
-    QVERIFY(!window.ErrorPending());
+    QVERIFY(!test::MainWindowAccess::Pass(window).ErrorPending());
     QVERIFY(panels->PanelText(1).isEmpty());
 
     // Now the timed check starts a pass when its five minutes are up.
     int minutes = 0;
     while (!window.RetrievalRunning() && minutes < 10) {
-      window.CheckMailMinute();
+      test::MainWindowAccess::Timers(window).CheckMailMinute();
       ++minutes;
     }
     QCOMPARE(minutes, 5);
     QTRY_VERIFY_WITH_TIMEOUT(!window.RetrievalRunning(), kPassTimeoutMs);
     // With "checkmail" off the timed check stops itself.
     settings.SetFlag("checkmail", false);
-    window.CheckMailMinute();
-    QVERIFY(!window.CheckMailTimerActive());
+    test::MainWindowAccess::Timers(window).CheckMailMinute();
+    QVERIFY(!test::MainWindowAccess::Timers(window).CheckMailTimerActive());
   }
 
   void getMailCannotReenterWhileItAsks() {
@@ -491,8 +452,8 @@ class MailCommandsTest : public QObject {
       asked = true;
       // A click, a menu entry or a timer while the keyrings dialog is open.
       window.GetMailCommand();
-      window.StartTimerFired();
-      window.CheckMailMinute();
+      test::MainWindowAccess::Timers(window).StartTimerFired();
+      test::MainWindowAccess::Timers(window).CheckMailMinute();
       QVERIFY(!window.RetrievalRunning());
       dialog->reject();
     });
@@ -578,15 +539,15 @@ class MailCommandsTest : public QObject {
   }
 
   void withoutATrayMinimisingIsOrdinaryAndClosingAsksNothing() {
-    TrayWindow t(false);
+    test::WindowFixture t(TrayPaths);
     TFHRMainWin& window = t.window;
     test::ScriptedMsgDialog& boxes = t.boxes;
-    FakeTray* fake = t.fake;
+    test::PlayedTray* fake = t.PlayTray(false);
     window.show();
     window.showMinimized();
     QTest::qWait(20);
     QVERIFY(!window.InTray());
-    QCOMPARE(fake->shows_, 0);
+    QCOMPARE(fake->shows(), 0);
     window.MinimizeToTray();
     QVERIFY(!window.InTray());
     QVERIFY(window.close());
@@ -594,13 +555,13 @@ class MailCommandsTest : public QObject {
   }
 
   void withATrayClosingOffersIt() {
-    TrayWindow t(true);
+    test::WindowFixture t(TrayPaths);
     TFHRMainWin& window = t.window;
     test::ScriptedMsgDialog& boxes = t.boxes;
-    FakeTray* fake = t.fake;
-    QVERIFY(fake->menu_ != nullptr);
-    QVERIFY(fake->menu_->findChild<QAction*>("TrayMenuRestoreItem"));
-    QVERIFY(fake->menu_->findChild<QAction*>("TrayMenuExitItem"));
+    test::PlayedTray* fake = t.PlayTray(true);
+    QVERIFY(fake->menu() != nullptr);
+    QVERIFY(fake->menu()->findChild<QAction*>("TrayMenuRestoreItem"));
+    QVERIFY(fake->menu()->findChild<QAction*>("TrayMenuExitItem"));
     window.show();
     boxes.Answer(kMrCancel);
     QVERIFY(!window.close());
@@ -612,7 +573,7 @@ class MailCommandsTest : public QObject {
     QCOMPARE(boxes.texts(), std::vector<std::string>(2, "Minimize to the system tray?"));
     // The ordinary minimise goes to the tray too; Exit from the tray's menu
     // passes through the same close request, which no longer asks.
-    fake->menu_->findChild<QAction*>("TrayMenuRestoreItem")->trigger();
+    fake->menu()->findChild<QAction*>("TrayMenuRestoreItem")->trigger();
     QVERIFY(!window.InTray());
     window.showMinimized();
     QTRY_VERIFY(window.InTray());
@@ -626,7 +587,7 @@ class MailCommandsTest : public QObject {
     neverEnded.setSingleShot(true);
     connect(&neverEnded, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     neverEnded.start(10000);
-    QTimer::singleShot(0, fake->menu_, [fake] { fake->menu_->findChild<QAction*>("TrayMenuExitItem")->trigger(); });
+    QTimer::singleShot(0, fake->menu(), [fake] { fake->menu()->findChild<QAction*>("TrayMenuExitItem")->trigger(); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(boxes.texts().size(), 2u);
     StringList stored;

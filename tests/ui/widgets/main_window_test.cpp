@@ -19,9 +19,11 @@
 #include "articles/list_key.h"
 #include "storage/fhrdb.h"
 #include "support/data_dir_paths.h"
+#include "support/main_window_access.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/status_panels.h"
 
@@ -59,23 +61,12 @@ using test::Find;
 
 QAction* Action(const QWidget& window, const char* name) { return Find<QAction>(window, name); }
 
-// A data directory holding the messages of FillDatabase, the message
-// boxes scripted, and the main window over it.
-struct FilledWindow {
-  FilledWindow() : paths(Filled(dir)), window(paths) {}
-
-  test::TempDir dir;
-  ResolvedPaths paths;
-  test::ScriptedMsgDialog boxes;
-  TFHRMainWin window;
-
- private:
-  static ResolvedPaths Filled(const test::TempDir& folder) {
-    const ResolvedPaths made = test::DataDirPaths(folder);
-    FillDatabase(made);
-    return made;
-  }
-};
+// A data directory holding the messages of FillDatabase.
+ResolvedPaths Filled(const test::TempDir& folder) {
+  const ResolvedPaths made = test::DataDirPaths(folder);
+  FillDatabase(made);
+  return made;
+}
 
 void SelectRows(QTableView* list, std::initializer_list<int> rows) {
   list->clearSelection();
@@ -117,7 +108,7 @@ class MainWindowTest : public QObject {
   }
 
   void listIsNewestFirstWithItsFormats() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     auto* list = Find<QTableView>(w.window, "ListView");
     QCOMPARE(test::RowCount(list), 3);
     QCOMPARE(w.window.mail()[0], kEncryptedKey);
@@ -156,7 +147,7 @@ class MainWindowTest : public QObject {
   }
 
   void selectingAMessageShowsItThroughTheFilterAndMarksItRead() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     auto* list = Find<QTableView>(w.window, "ListView");
     auto* message = Find<QPlainTextEdit>(w.window, "Message");
     SelectRows(list, {1});
@@ -167,7 +158,7 @@ class MainWindowTest : public QObject {
     // list and in the store.
     const std::string readKey = WithReadFlag(kClearKey, true);
     QCOMPARE(w.window.mail()[1], readKey);
-    QCOMPARE(w.window.CurrentMessageKey(), readKey);
+    QCOMPARE(test::MainWindowAccess::CurrentMessageKey(w.window), readKey);
     StringList stored;
     QVERIFY(w.window.database()->ReadMessage(readKey, stored));
     QCOMPARE(stored[0], std::string("Subject-No: 2001"));
@@ -182,7 +173,7 @@ class MainWindowTest : public QObject {
     // Two rows: the pane is cleared and only Delete stays.
     SelectRows(list, {0, 1});
     QVERIFY(message->toPlainText().isEmpty());
-    QVERIFY(w.window.CurrentMessageKey().empty());
+    QVERIFY(test::MainWindowAccess::CurrentMessageKey(w.window).empty());
     QVERIFY(Find<QToolButton>(w.window, "DeleteBtn")->isEnabled());
     QVERIFY(!Find<QToolButton>(w.window, "DecryptBtn")->isEnabled());
     // Toggling the switch with several rows selected only writes the setting.
@@ -214,7 +205,7 @@ class MainWindowTest : public QObject {
   void menuAvailabilityFollowsTheState() {
     QFETCH(int, state);
     QFETCH(QStringList, enabled);
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     auto* list = Find<QTableView>(w.window, "ListView");
     if (state == 0) Find<QPlainTextEdit>(w.window, "Status")->clear();
     if (state == 1) SelectRows(list, {1});
@@ -252,7 +243,7 @@ class MainWindowTest : public QObject {
   }
 
   void toolsMenuOpensTheNymConfigMessages() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     emit Find<QMenu>(w.window, "ToolsMenu")->aboutToShow();
     QVERIFY(Action(w.window, "ToolsConfigmessages")->isEnabled());
     bool opened = false;
@@ -277,7 +268,7 @@ class MainWindowTest : public QObject {
     TFHRMainWin window(paths);
     window.show();
     QVERIFY(Find<NameBox>(window, "ServerBox")->isVisibleTo(&window));
-    QCOMPARE(window.passphraseCache()->Minutes(), 0);
+    QCOMPARE(test::MainWindowAccess::PassphraseCache(window)->Minutes(), 0);
     test::WhenModalShows("OptionsDlg", [](QDialog* options) {
       Find<QCheckBox>(options, "HideAcctBox")->setChecked(true);
       Find<QCheckBox>(options, "HidePrxyBox")->setChecked(true);
@@ -286,12 +277,12 @@ class MainWindowTest : public QObject {
     });
     Action(window, "Options1")->trigger();
     QVERIFY(boxes.boxes().empty());
-    QCOMPARE(window.passphraseCache()->Minutes(), 7);
+    QCOMPARE(test::MainWindowAccess::PassphraseCache(window)->Minutes(), 7);
     // The tool bar lays itself out again when the event loop turns.
     QTRY_VERIFY(!Find<NameBox>(window, "ServerBox")->isVisibleTo(&window));
     QVERIFY(!Find<NameBox>(window, "ProxyBox")->isVisibleTo(&window));
     QCOMPARE(window.windowTitle(), QString("Fernhill DIZ Mail  0.9d11  alt.anonymous.messages  news1"));
-    QCOMPARE(window.passphraseCache()->Minutes(), 7);
+    QCOMPARE(test::MainWindowAccess::PassphraseCache(window)->Minutes(), 7);
     QCOMPARE(settings.Int("cachemins"), 7);
   }
 
@@ -314,7 +305,7 @@ class MainWindowTest : public QObject {
       // The settings name an account that has gone: the box warns and
       // falls back to "none", which is saved.
       QVERIFY(settings.SetText("account", "gone"));
-      window.FillAccountBox();
+      test::MainWindowAccess::FillAccountBox(window);
       QCOMPARE(boxes.texts(), std::vector<std::string>{
                                   "The NNTP host you've been using, gone, is missing! You  \ndon't currently have a "
                                   "host assigned."});
@@ -338,7 +329,7 @@ class MainWindowTest : public QObject {
   }
 
   void deleteAsksAndRemovesTheStoredMessage() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     auto* list = Find<QTableView>(w.window, "ListView");
     SelectRows(list, {0, 2});
     w.boxes.Answer(kMrCancel);
@@ -361,7 +352,7 @@ class MainWindowTest : public QObject {
   // The Delete key once did nothing in the list: it is the tool bar's
   // Delete, with its question, and does nothing while that is unavailable.
   void theDeleteKeyInTheListIsTheToolBarsDelete() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     w.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     auto* list = Find<QTableView>(w.window, "ListView");
@@ -432,7 +423,7 @@ class MainWindowTest : public QObject {
   }
 
   void nntpLogPaneAndAbout() {
-    FilledWindow w;
+    test::WindowFixture w(Filled);
     Action(w.window, "Nntplog1")->trigger();
     QVERIFY(w.window.PaneShown(PaneName::kLog));
     QCOMPARE(Find<QPlainTextEdit>(w.window, "Log")->toPlainText(),

@@ -26,9 +26,11 @@
 #include "nymconfig/nymserver_list.h"
 #include "decrypt/widgets/progress_dialog.h"
 #include "storage/fhrdb.h"
+#include "support/main_window_access.h"
 #include "support/nym_store.h"
 #include "support/scripted_msgdialog.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/verdict_bar.h"
 #include "ui/widgets/message_window.h"
@@ -38,6 +40,7 @@ namespace {
 
 const std::string kPlainKey = test::NymMessageKey("170305142201000", "plain one");
 const std::string kSecretKey = test::NymMessageKey("170305142202000", "secret one");
+const std::string kSecondSecretKey = test::NymMessageKey("170305142203000", "secret two");
 
 TPgpDlg* ProgressDialog() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -48,26 +51,16 @@ TPgpDlg* ProgressDialog() {
 
 QString Viewer(const TMsgWin* window) { return window->findChild<QPlainTextEdit*>("Viewer")->toPlainText(); }
 
-// A data directory holding `messages`, set up further by `prepare`, the
-// message boxes scripted, and the main window over that directory.
-struct StoreWindow {
-  explicit StoreWindow(const std::vector<test::StoredNymMessage>& messages, bool ekey = true,
-                       const std::function<void(const ResolvedPaths&)>& prepare = {})
-      : paths(Prepared(dir, messages, ekey, prepare)), main(paths) {}
-
-  test::TempDir dir;
-  ResolvedPaths paths;
-  test::ScriptedMsgDialog boxes;
-  TFHRMainWin main;
-
- private:
-  static ResolvedPaths Prepared(const test::TempDir& folder, const std::vector<test::StoredNymMessage>& messages,
-                                bool ekey, const std::function<void(const ResolvedPaths&)>& prepare) {
+// A data directory holding `messages`, set up further by `prepare`, for
+// the window fixture.
+test::PrepareDataDir NymStore(const std::vector<test::StoredNymMessage>& messages, bool ekey = true,
+                              const std::function<void(const ResolvedPaths&)>& prepare = {}) {
+  return [messages, ekey, prepare](const test::TempDir& folder) {
     const ResolvedPaths made = test::PrepareNymStore(test::SharedDecryptFixtures(), folder, messages, ekey);
     if (prepare) prepare(made);
     return made;
-  }
-};
+  };
+}
 
 int RowOf(const TFHRMainWin& main, const std::string& key) { return main.FindRowByStamp(StampOf(key)); }
 
@@ -79,20 +72,20 @@ class MessageWindowTest : public QObject {
   // Open marks a plain message read, shows it without "Subject-No:" under
   // the sender and subject, and offers no decryption.
   void openShowsAPlainMessageAndMarksItRead() {
-    StoreWindow w({{kPlainKey, ""}});
-    QVERIFY(!w.main.StartAborted());
-    w.main.show();
-    auto* list = w.main.findChild<QTableView*>("ListView");
+    test::WindowFixture w(NymStore({{kPlainKey, ""}}));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
+    auto* list = w.window.findChild<QTableView*>("ListView");
     list->selectRow(0);
-    w.main.findChild<QAction*>("Popup1OpenItem")->trigger();
-    QCOMPARE(w.main.MessageWindows().size(), 1);
-    QPointer<TMsgWin> window = w.main.MessageWindows().front();
+    w.window.findChild<QAction*>("Popup1OpenItem")->trigger();
+    QCOMPARE(test::MainWindowAccess::MessageWindows(w.window).size(), 1);
+    QPointer<TMsgWin> window = test::MainWindowAccess::MessageWindows(w.window).front();
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), QString("nobody@nym.example  plain one"));
     QVERIFY(Viewer(window).contains("A letter in plain text."));
     QVERIFY(!Viewer(window).contains("Subject-No:"));
     QVERIFY(!window->findChild<QToolButton*>("DecryptBtn")->isEnabled());
-    QVERIFY(IsRead(w.main.mail()[0]));
+    QVERIFY(IsRead(w.window.mail()[0]));
     // The window shows the row's own lines.
     QVERIFY(window->Lines()->Text().find("Subject-No:") == std::string::npos);
     test::SaveScreenshot(window, "message_window_plain");
@@ -103,19 +96,19 @@ class MessageWindowTest : public QObject {
   // unsigned message: neither window shows a verdict before it is opened,
   // and after it both bars say what gpg found, whatever the text claims.
   void theVerdictBarsShowWhatGpgFoundNotWhatTheTextSays() {
-    StoreWindow w({{kSecretKey, "forgedbefore.txt"}}, false);
-    QVERIFY(!w.main.StartAborted());
-    w.main.resize(900, 640);
-    w.main.show();
-    auto* list = w.main.findChild<QTableView*>("ListView");
-    auto* mainBar = w.main.findChild<VerdictBar*>("VerdictBar");
+    test::WindowFixture w(NymStore({{kSecretKey, "forgedbefore.txt"}}, false));
+    QVERIFY(!w.window.StartAborted());
+    w.window.resize(900, 640);
+    w.window.show();
+    auto* list = w.window.findChild<QTableView*>("ListView");
+    auto* mainBar = w.window.findChild<VerdictBar*>("VerdictBar");
     list->selectRow(0);
-    QTRY_VERIFY(w.main.findChild<QPlainTextEdit*>("Message")->toPlainText().contains("Good signature from"));
+    QTRY_VERIFY(w.window.findChild<QPlainTextEdit*>("Message")->toPlainText().contains("Good signature from"));
     QVERIFY(!mainBar->isVisible());
 
     bool asked = false;
     test::AnswerPassphrase("alice pass", &asked);
-    QPointer<TMsgWin> window = w.main.OpenMessageWindow(0);
+    QPointer<TMsgWin> window = w.window.OpenMessageWindow(0);
     QTRY_VERIFY(asked);
     QTRY_VERIFY(!window->Decrypting());
     QVERIFY2(Viewer(window).contains("Secret body for alice."), qPrintable(Viewer(window)));
@@ -128,19 +121,19 @@ class MessageWindowTest : public QObject {
       QVERIFY2(bar->Text().contains("NOT signed by the nymserver"), qPrintable(bar->Text()));
     }
     test::SaveScreenshot(window, "message_window_verdict_not_signed");
-    test::SaveScreenshot(&w.main, "main_window_verdict_not_signed");
+    test::SaveScreenshot(&w.window, "main_window_verdict_not_signed");
   }
 
   // An encrypted message decrypts as its window opens, inside the progress
   // window; the row, the main window's Message pane and the store follow.
   void anEncryptedMessageDecryptsWhenItsWindowOpens() {
-    StoreWindow w({{kSecretKey, "onelayer.txt"}}, true, [](const ResolvedPaths& p) {
+    test::WindowFixture w(NymStore({{kSecretKey, "onelayer.txt"}}, true, [](const ResolvedPaths& p) {
       Settings(p.IniFileName()).SetFlag("savedecrypted", true);
-    });
-    QVERIFY(!w.main.StartAborted());
-    w.main.show();
-    auto* list = w.main.findChild<QTableView*>("ListView");
-    auto* message = w.main.findChild<QPlainTextEdit*>("Message");
+    }));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
+    auto* list = w.window.findChild<QTableView*>("ListView");
+    auto* message = w.window.findChild<QPlainTextEdit*>("Message");
     list->selectRow(0);
     QTRY_VERIFY(message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
 
@@ -152,7 +145,7 @@ class MessageWindowTest : public QObject {
       progressStatus = progress->Status();
       test::SaveScreenshot(progress, "progress_dialog");
     });
-    QPointer<TMsgWin> window = w.main.OpenMessageWindow(0);
+    QPointer<TMsgWin> window = w.window.OpenMessageWindow(0);
     QVERIFY(Viewer(window).contains("-----BEGIN PGP MESSAGE-----"));
     QTRY_VERIFY(asked);
     QCOMPARE(progressStatus, QString(" getting encryption keys "));
@@ -165,10 +158,10 @@ class MessageWindowTest : public QObject {
     // The list's row: decrypted subject, read, stored back decrypted.
     QVERIFY2(message->toPlainText().contains("Secret body for alice."), qPrintable(message->toPlainText()));
     QVERIFY2(test::CellText(list, 0, 2).endsWith(":  hello alice"), qPrintable(test::CellText(list, 0, 2)));
-    const std::string stored = w.main.mail()[0];
+    const std::string stored = w.window.mail()[0];
     QVERIFY(IsRead(stored));
     StringList text;
-    QVERIFY(w.main.database()->ReadMessage(stored, text));
+    QVERIFY(w.window.database()->ReadMessage(stored, text));
     QVERIFY(text.Text().find("Secret body for alice.") != std::string::npos);
     QVERIFY(w.boxes.texts().empty());
   }
@@ -176,9 +169,9 @@ class MessageWindowTest : public QObject {
   // A nymserver signature that is not the nyms' nymserver's: the warning
   // opens over the window, and the text is still shown decrypted.
   void theSignatureWarningOpensOverTheWindow() {
-    StoreWindow w({{kSecretKey, "othersigned.txt"}}, false);
-    QVERIFY(!w.main.StartAborted());
-    w.main.show();
+    test::WindowFixture w(NymStore({{kSecretKey, "othersigned.txt"}}, false));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
     bool asked = false;
     test::AnswerPassphrase("alice pass", &asked);
     bool warned = false;
@@ -191,7 +184,7 @@ class MessageWindowTest : public QObject {
       if (window) test::SaveScreenshot(window, "message_window_signature_warning");
       dialog->accept();
     });
-    window = w.main.OpenMessageWindow(0);
+    window = w.window.OpenMessageWindow(0);
     QTRY_VERIFY(asked);
     QTRY_VERIFY(warned);
     QVERIFY2(shownLines.contains("Good signature"), qPrintable(shownLines));
@@ -203,16 +196,16 @@ class MessageWindowTest : public QObject {
   // out of the list and closes the window; the Message pane is cleared
   // only when it showed that message.
   void deleteFromTheWindowKeepsTheListInStep() {
-    StoreWindow w({{kPlainKey, ""}, {kSecretKey, ""}});
-    QVERIFY(!w.main.StartAborted());
-    w.main.show();
-    auto* list = w.main.findChild<QTableView*>("ListView");
-    auto* message = w.main.findChild<QPlainTextEdit*>("Message");
-    const int plainRow = RowOf(w.main, kPlainKey);
-    const int secretRow = RowOf(w.main, kSecretKey);
+    test::WindowFixture w(NymStore({{kPlainKey, ""}, {kSecretKey, ""}}));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
+    auto* list = w.window.findChild<QTableView*>("ListView");
+    auto* message = w.window.findChild<QPlainTextEdit*>("Message");
+    const int plainRow = RowOf(w.window, kPlainKey);
+    const int secretRow = RowOf(w.window, kSecretKey);
 
     // Another message is shown: the pane keeps it.
-    QPointer<TMsgWin> first = w.main.OpenMessageWindow(plainRow);
+    QPointer<TMsgWin> first = w.window.OpenMessageWindow(plainRow);
     list->selectRow(secretRow);
     QTRY_VERIFY(message->toPlainText().contains("A letter in plain text."));
     w.boxes.Answer(kMrCancel);
@@ -224,30 +217,30 @@ class MessageWindowTest : public QObject {
     first->findChild<QToolButton*>("DeleteBtn")->click();
     QTRY_VERIFY(!first);
     QCOMPARE(test::RowCount(list), 1);
-    QCOMPARE(RowOf(w.main, kPlainKey), -1);
+    QCOMPARE(RowOf(w.window, kPlainKey), -1);
     QVERIFY(!message->toPlainText().isEmpty());
 
     // The shown message: the pane is cleared.
-    QPointer<TMsgWin> second = w.main.OpenMessageWindow(0);
+    QPointer<TMsgWin> second = w.window.OpenMessageWindow(0);
     w.boxes.Answer(kMrOk);
     second->findChild<QToolButton*>("DeleteBtn")->click();
     QTRY_VERIFY(!second);
     QCOMPARE(test::RowCount(list), 0);
     QVERIFY(message->toPlainText().isEmpty());
     StringList keys;
-    w.main.database()->ListInbox(keys);
+    w.window.database()->ListInbox(keys);
     QCOMPARE(keys.size(), 0u);
   }
 
   // Escape and the Delete key once did nothing in a message window: Escape
   // closes it; Delete is the window's Delete, question first.
   void escapeClosesAndTheDeleteKeyDeletes() {
-    StoreWindow w({{kPlainKey, ""}, {kSecretKey, ""}});
-    QVERIFY(!w.main.StartAborted());
-    w.main.show();
-    auto* list = w.main.findChild<QTableView*>("ListView");
+    test::WindowFixture w(NymStore({{kPlainKey, ""}, {kSecretKey, ""}}));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
+    auto* list = w.window.findChild<QTableView*>("ListView");
     const auto openActive = [&w](const std::string& key) {
-      QPointer<TMsgWin> window = w.main.OpenMessageWindow(RowOf(w.main, key));
+      QPointer<TMsgWin> window = w.window.OpenMessageWindow(RowOf(w.window, key));
       window->activateWindow();
       if (!QTest::qWaitForWindowActive(window)) return QPointer<TMsgWin>();
       window->findChild<QPlainTextEdit*>("Viewer")->setFocus();
@@ -270,7 +263,7 @@ class MessageWindowTest : public QObject {
     w.boxes.Answer(kMrOk);
     QTest::keyClick(deleted->findChild<QPlainTextEdit*>("Viewer"), Qt::Key_Delete);
     QTRY_VERIFY(!deleted);
-    QCOMPARE(RowOf(w.main, kPlainKey), -1);
+    QCOMPARE(RowOf(w.window, kPlainKey), -1);
     QCOMPARE(test::RowCount(list), 1);
   }
 
@@ -279,25 +272,25 @@ class MessageWindowTest : public QObject {
   // store does not get the message back, and the window's Delete says what
   // happened and closes it.
   void aWindowWhoseRowWasDeletedKeepsWorking() {
-    StoreWindow w({{kSecretKey, "onelayer.txt"}}, true, [](const ResolvedPaths& p) {
+    test::WindowFixture w(NymStore({{kSecretKey, "onelayer.txt"}}, true, [](const ResolvedPaths& p) {
       Settings(p.IniFileName()).SetFlag("savedecrypted", true);
-    });
-    QVERIFY(!w.main.StartAborted());
-    w.main.show();
-    auto* list = w.main.findChild<QTableView*>("ListView");
+    }));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
+    auto* list = w.window.findChild<QTableView*>("ListView");
     bool asked = false;
     test::AnswerPassphrase("alice pass", &asked, [&w, list] {
       list->selectRow(0);
       w.boxes.Answer(kMrOk);
-      w.main.findChild<QToolButton*>("DeleteBtn")->click();
+      w.window.findChild<QToolButton*>("DeleteBtn")->click();
     });
-    QPointer<TMsgWin> window = w.main.OpenMessageWindow(0);
+    QPointer<TMsgWin> window = w.window.OpenMessageWindow(0);
     QTRY_VERIFY(asked);
     QTRY_VERIFY(!window->Decrypting());
     QCOMPARE(test::RowCount(list), 0);
     QVERIFY2(Viewer(window).contains("Secret body for alice."), qPrintable(Viewer(window)));
     StringList keys;
-    w.main.database()->ListInbox(keys);
+    w.window.database()->ListInbox(keys);
     QCOMPARE(keys.size(), 0u);
 
     w.boxes.Answer(kMrOk);
@@ -311,14 +304,14 @@ class MessageWindowTest : public QObject {
   // held until the decryption has ended: the window, its dialogs and its
   // lines stay until then.
   void closingWhileTheWindowDecryptsWaitsForTheEnd() {
-    StoreWindow w({{kSecretKey, "onelayer.txt"}});
-    QVERIFY(!w.main.StartAborted());
-    w.main.show();
+    test::WindowFixture w(NymStore({{kSecretKey, "onelayer.txt"}}));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
     QPointer<TMsgWin> window;
     bool asked = false;
     bool closedAtOnce = true;
     test::AnswerPassphrase("alice pass", &asked, [&window, &closedAtOnce] { closedAtOnce = window->close(); });
-    window = w.main.OpenMessageWindow(0);
+    window = w.window.OpenMessageWindow(0);
     const std::shared_ptr<StringList> lines = window->Lines();
     QTRY_VERIFY(asked);
     QVERIFY(!closedAtOnce);
@@ -326,20 +319,57 @@ class MessageWindowTest : public QObject {
     QVERIFY(lines->Text().find("Secret body for alice.") != std::string::npos);
   }
 
+  // A window that opens while another window's decryption waits for the
+  // passphrase does not start a second decryption inside the first: its
+  // own stays undone, with its Decrypt button for later.
+  void aSecondWindowDoesNotDecryptInsideTheFirstDecryption() {
+    test::WindowFixture w(NymStore({{kSecretKey, "onelayer.txt"}, {kSecondSecretKey, "onelayer.txt"}}));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
+    QPointer<TMsgWin> second;
+    bool asked = false;
+    bool askedInside = false;
+    test::AnswerPassphrase("alice pass", &asked, [&w, &second, &askedInside] {
+      QWidget* firstAsk = QApplication::activeModalWidget();
+      // A passphrase dialog of a decryption nested in this one is recorded
+      // and refused, so a fault shows as a failure rather than a hang.
+      QTimer refuse;
+      QObject::connect(&refuse, &QTimer::timeout, [firstAsk, &askedInside] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == firstAsk || modal->findChild<QLineEdit*>("Phrase") == nullptr) return;
+        askedInside = true;
+        qobject_cast<QDialog*>(modal)->reject();
+      });
+      refuse.start(5);
+      second = w.window.OpenMessageWindow(RowOf(w.window, kSecondSecretKey));
+      auto* timer = second->findChild<QTimer*>("DecryptTimer");
+      QTRY_VERIFY(!timer->isActive());
+      QVERIFY(!second->Decrypting());
+    });
+    QPointer<TMsgWin> first = w.window.OpenMessageWindow(RowOf(w.window, kSecretKey));
+    QTRY_VERIFY(asked);
+    QTRY_VERIFY(!first->Decrypting());
+    QVERIFY2(Viewer(first).contains("Secret body for alice."), qPrintable(Viewer(first)));
+    QVERIFY(!askedInside);
+    QVERIFY(second);
+    QVERIFY(Viewer(second).contains("-----BEGIN PGP MESSAGE-----"));
+    QVERIFY(second->findChild<QToolButton*>("DecryptBtn")->isEnabled());
+  }
+
   // An article cut short inside its PGP block offers neither Decrypt nor
   // Reply, and does not start decrypting.
   void aTruncatedBlockIsNotOfferedForDecryption() {
-    StoreWindow w({{kPlainKey, ""}});
-    QVERIFY(!w.main.StartAborted());
+    test::WindowFixture w(NymStore({{kPlainKey, ""}}));
+    QVERIFY(!w.window.StartAborted());
     StringList cut = fx().Lines("onelayer.txt");
     while (!cut.empty() && cut[cut.size() - 1] != "-----END PGP MESSAGE-----") cut.Delete(cut.size() - 1);
     QVERIFY(cut.size() > 3);
     cut.Delete(cut.size() - 1);
     cut.Delete(cut.size() - 1);
-    QVERIFY(w.main.database()->WriteMessage(kSecretKey, cut));
-    w.main.LoadMessageList();
-    w.main.show();
-    QPointer<TMsgWin> window = w.main.OpenMessageWindow(RowOf(w.main, kSecretKey));
+    QVERIFY(w.window.database()->WriteMessage(kSecretKey, cut));
+    w.window.LoadMessageList();
+    w.window.show();
+    QPointer<TMsgWin> window = w.window.OpenMessageWindow(RowOf(w.window, kSecretKey));
     QVERIFY(!window->findChild<QToolButton*>("DecryptBtn")->isEnabled());
     QTest::qWait(50);
     QVERIFY(!window->Decrypting());
@@ -349,24 +379,24 @@ class MessageWindowTest : public QObject {
     QCOMPARE(w.boxes.texts(), std::vector<std::string>({"Nothing to decrypt!"}));
 
     // The main window's own Decrypt follows the same rule.
-    w.main.findChild<QTableView*>("ListView")->selectRow(RowOf(w.main, kSecretKey));
-    QTRY_VERIFY(w.main.findChild<QPlainTextEdit*>("Message")->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
-    QVERIFY(!w.main.findChild<QToolButton*>("DecryptBtn")->isEnabled());
+    w.window.findChild<QTableView*>("ListView")->selectRow(RowOf(w.window, kSecretKey));
+    QTRY_VERIFY(w.window.findChild<QPlainTextEdit*>("Message")->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
+    QVERIFY(!w.window.findChild<QToolButton*>("DecryptBtn")->isEnabled());
   }
 
   // Windows open 25 pixels apart from the main window's corner, with the
   // size kept under "msgwin"; a window resized and closed keeps its size
   // for the next one.
   void windowsCascadeAndKeepTheirSize() {
-    StoreWindow w({{kPlainKey, ""}}, true, [](const ResolvedPaths& p) {
+    test::WindowFixture w(NymStore({{kPlainKey, ""}}, true, [](const ResolvedPaths& p) {
       Settings(p.IniFileName()).SetText("msgwin", ",,480,300,0");
-    });
-    QVERIFY(!w.main.StartAborted());
-    w.main.move(40, 30);
-    w.main.show();
-    const QPoint corner = w.main.frameGeometry().topLeft();
+    }));
+    QVERIFY(!w.window.StartAborted());
+    w.window.move(40, 30);
+    w.window.show();
+    const QPoint corner = w.window.frameGeometry().topLeft();
     QList<QPointer<TMsgWin>> windows;
-    for (int i = 0; i < 3; ++i) windows << w.main.OpenMessageWindow(0);
+    for (int i = 0; i < 3; ++i) windows << w.window.OpenMessageWindow(0);
     for (int i = 0; i < 3; ++i) {
       QCOMPARE(windows[i]->pos(), corner + QPoint(25 * (i + 1), 25 * (i + 1)));
       QCOMPARE(windows[i]->size(), QSize(480, 300));
@@ -376,7 +406,7 @@ class MessageWindowTest : public QObject {
     QCOMPARE(Settings(w.paths.IniFileName()).Text("msgwin"), std::string(",,480,300,0"));
     windows[1]->resize(520, 330);
     windows[1]->close();
-    QPointer<TMsgWin> next = w.main.OpenMessageWindow(0);
+    QPointer<TMsgWin> next = w.window.OpenMessageWindow(0);
     QCOMPARE(next->size(), QSize(520, 330));
     // Closing does not move the cascade back.
     QCOMPARE(next->pos(), corner + QPoint(100, 100));
@@ -384,12 +414,12 @@ class MessageWindowTest : public QObject {
 
   // The window's switch sets the main window's and the setting.
   void fewerHeadersIsSharedWithTheMainWindow() {
-    StoreWindow w({{kPlainKey, ""}});
-    QVERIFY(!w.main.StartAborted());
-    w.main.show();
-    auto* mainSwitch = w.main.findChild<QCheckBox*>("FewerHeaders");
+    test::WindowFixture w(NymStore({{kPlainKey, ""}}));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
+    auto* mainSwitch = w.window.findChild<QCheckBox*>("FewerHeaders");
     QVERIFY(mainSwitch->isChecked());
-    QPointer<TMsgWin> window = w.main.OpenMessageWindow(0);
+    QPointer<TMsgWin> window = w.window.OpenMessageWindow(0);
     auto* windowSwitch = window->findChild<QCheckBox*>("FewerHeaders");
     QVERIFY(windowSwitch->isChecked());
     QVERIFY(!Viewer(window).contains("Newsgroups:"));
@@ -404,18 +434,18 @@ class MessageWindowTest : public QObject {
   // not be answered); without a companion it goes to the clipboard, and the
   // button and caption come back afterwards.
   void replyAnswersTheWindowsOwnMessage() {
-    StoreWindow w({{kPlainKey, ""}, {kSecretKey, "onelayer.txt"}}, true, [](const ResolvedPaths& p) {
+    test::WindowFixture w(NymStore({{kPlainKey, ""}, {kSecretKey, "onelayer.txt"}}, true, [](const ResolvedPaths& p) {
       // The reply's first line names the nym's server and its kind.
       auto db = OpenMailDatabase(p.DbFileName());
       StringList servers;
       servers.Add(NymserverLine(MakeNymserverRecord("nym.example", "vell")));
       QVERIFY(db->WriteNymservers(servers) && db->SaveDatabase());
-    });
-    QVERIFY(!w.main.StartAborted());
-    w.main.show();
-    QPointer<TMsgWin> window = w.main.OpenMessageWindow(RowOf(w.main, kPlainKey));
+    }));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
+    QPointer<TMsgWin> window = w.window.OpenMessageWindow(RowOf(w.window, kPlainKey));
     QVERIFY(window);
-    w.main.findChild<QTableView*>("ListView")->selectRow(RowOf(w.main, kSecretKey));
+    w.window.findChild<QTableView*>("ListView")->selectRow(RowOf(w.window, kSecretKey));
     QGuiApplication::clipboard()->setText("before");
     const QString caption = window->windowTitle();
     auto* reply = window->findChild<QPushButton*>("CopyMsgBtn");
@@ -435,17 +465,17 @@ class MessageWindowTest : public QObject {
   // Decrypt with no row selected works on the message the Message pane
   // shows; with nothing shown it only beeps.
   void decryptWithoutASelectionTakesTheShownMessage() {
-    StoreWindow w({{kSecretKey, "onelayer.txt"}});
-    QVERIFY(!w.main.StartAborted());
-    w.main.show();
-    auto* list = w.main.findChild<QTableView*>("ListView");
-    auto* message = w.main.findChild<QPlainTextEdit*>("Message");
+    test::WindowFixture w(NymStore({{kSecretKey, "onelayer.txt"}}));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
+    auto* list = w.window.findChild<QTableView*>("ListView");
+    auto* message = w.window.findChild<QPlainTextEdit*>("Message");
     list->selectRow(0);
     QTRY_VERIFY(message->toPlainText().contains("-----BEGIN PGP MESSAGE-----"));
     list->clearSelection();
     bool asked = false;
     test::AnswerPassphrase("alice pass", &asked);
-    w.main.DecryptCommand();
+    w.window.DecryptCommand();
     QVERIFY(asked);
     QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     QVERIFY(message->toPlainText().contains("Secret body for alice."));
@@ -456,10 +486,10 @@ class MessageWindowTest : public QObject {
   // it works and puts exactly the selection on the clipboard; Select all
   // takes the whole message.
   void copyAndSelectAllTakeTheViewersSelection() {
-    StoreWindow w({{kPlainKey, ""}});
-    QVERIFY(!w.main.StartAborted());
-    w.main.show();
-    QPointer<TMsgWin> window = w.main.OpenMessageWindow(0);
+    test::WindowFixture w(NymStore({{kPlainKey, ""}}));
+    QVERIFY(!w.window.StartAborted());
+    w.window.show();
+    QPointer<TMsgWin> window = w.window.OpenMessageWindow(0);
     auto* viewer = window->findChild<QPlainTextEdit*>("Viewer");
     auto* copyBtn = window->findChild<QToolButton*>("CopyBtn");
     auto* status = window->findChild<QLabel*>("StatusText");

@@ -18,26 +18,13 @@
 #include "support/get_mail_dir.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
+#include "support/window_fixture.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/session_end.h"
 #include "ui/widgets/tray_host.h"
 
 namespace fhr {
 namespace {
-
-// A notification area that exists, so closing would offer the tray.
-class PresentTray : public TrayHost {
-  Q_OBJECT
- public:
-  bool Available() const override { return true; }
-  void Show(const QIcon&, const QString&) override { shown_ = true; }
-  void Remove() override { shown_ = false; }
-  bool Shown() const override { return shown_; }
-  void SetMenu(QMenu*) override {}
-
- private:
-  bool shown_ = false;
-};
 
 // Tray offer on, keyrings named, the account "fake" at `port` and one
 // active subject line: everything Get Mail needs to start a pass.
@@ -77,12 +64,32 @@ class ModalWatch {
   QTimer poll_;
 };
 
-// A news server that stops answering at its first article, a data
-// directory prepared for it, every question recorded, and the main window
-// over that directory with a tray that would be offered.
-struct StallingServerWindow {
-  StallingServerWindow() : paths(PreparedFor(server, dir)), window(paths) {
-    window.ReplaceTrayHost(std::make_unique<PresentTray>());
+// A news server that stops answering at its first article.
+struct StallingServer {
+  StallingServer() {
+    server.FillWithNoise();
+    server.StallAt(1);
+    server.Start();
+  }
+  test::FakeNewsServer server{"alt.test", 1, 5};
+};
+
+// Every question recorded and refused, so a question cannot hold the test.
+struct WatchedModals {
+  ModalWatch modals;
+};
+
+// The stalling server, a data directory prepared for it, every question
+// recorded, and the main window over that directory with a tray that would
+// be offered.
+struct StallingServerWindow : StallingServer, WatchedModals, test::WindowFixture {
+  StallingServerWindow()
+      : test::WindowFixture([this](const test::TempDir& folder) {
+          const ResolvedPaths made = test::DataDirPaths(folder);
+          Prepare(made, server.port());
+          return made;
+        }) {
+    PlayTray(true);
   }
 
   // Changes the text of the Status pane, as a pass's log would.
@@ -90,23 +97,6 @@ struct StallingServerWindow {
     auto* status = window.findChild<QPlainTextEdit*>("Status");
     status->setPlainText(text);
     status->document()->setModified(true);
-  }
-
-  test::FakeNewsServer server{"alt.test", 1, 5};
-  test::TempDir dir;
-  ResolvedPaths paths;
-  test::ScriptedMsgDialog boxes;
-  ModalWatch modals;
-  TFHRMainWin window;
-
- private:
-  static ResolvedPaths PreparedFor(test::FakeNewsServer& stalling, const test::TempDir& folder) {
-    stalling.FillWithNoise();
-    stalling.StallAt(1);
-    stalling.Start();
-    const ResolvedPaths made = test::DataDirPaths(folder);
-    Prepare(made, stalling.port());
-    return made;
   }
 };
 

@@ -13,9 +13,11 @@
 #include "core/settings.h"
 #include "support/data_dir_paths.h"
 #include "support/desktop_process.h"
+#include "support/main_window_access.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
 #include "support/widget_helpers.h"
+#include "support/window_fixture.h"
 #include "ui/start_options.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/tray_host.h"
@@ -24,21 +26,6 @@ namespace fhr {
 namespace {
 
 constexpr int kTimeoutMs = 20000;
-
-// A notification area the test decides on; none exists offscreen.
-class PlayedTray : public TrayHost {
- public:
-  explicit PlayedTray(bool available) : available_(available) {}
-  bool Available() const override { return available_; }
-  void Show(const QIcon&, const QString&) override { shown_ = true; }
-  void Remove() override { shown_ = false; }
-  bool Shown() const override { return shown_; }
-  void SetMenu(QMenu*) override {}
-
- private:
-  bool available_;
-  bool shown_ = false;
-};
 
 void WriteFile(const QString& path, const QByteArray& bytes, QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner) {
   QFile file(path);
@@ -210,13 +197,13 @@ void StartChecksTest::minimizedStartPlacesTheWindow() {
   test::ScriptedMsgDialog boxes;
   TFHRMainWin window(paths);
   QVERIFY(!window.StartAborted());
-  window.ReplaceTrayHost(std::make_unique<PlayedTray>(trayAvailable));
+  window.ReplaceTrayHost(std::make_unique<test::PlayedTray>(trayAvailable));
   window.ShowAtStart(minimized);
   QCoreApplication::processEvents();
   QCOMPARE(window.isVisible(), visible);
   QCOMPARE(window.isMinimized(), shownMinimized);
   QCOMPARE(window.InTray(), inTray);
-  QCOMPARE(window.trayHost()->Shown(), inTray);
+  QCOMPARE(test::MainWindowAccess::TrayHostOf(window)->Shown(), inTray);
   const std::vector<std::string> expected =
       told ? std::vector<std::string>{kMinimizedWithoutCheckMailText} : std::vector<std::string>{};
   QVERIFY(boxes.texts() == expected);
