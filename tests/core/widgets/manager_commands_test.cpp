@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/paths.h"
 #include "core/settings.h"
@@ -132,7 +134,8 @@ class ManagerCommandsTest : public QObject {
       watch.stop();
 
       QVERIFY2(opened.isEmpty(), qPrintable(target + " opened " + opened.join(", ")));
-      QVERIFY2(f.boxes.boxes().empty(), qPrintable(target + " showed " + QString::fromStdString(f.boxes.texts().front())));
+      const std::vector<std::string> shown = f.boxes.texts();
+      QVERIFY2(shown.empty(), qPrintable(target + " showed " + (shown.empty() ? "" : QString::fromStdString(shown.front()))));
       QVERIFY2(!dialog->isVisible(), qPrintable(target));
       QCOMPARE(dialog->result(), int(QDialog::Accepted));
     }
