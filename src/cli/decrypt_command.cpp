@@ -4,12 +4,13 @@
 // whose nym layer was opened before as an ordinary one), printed with the
 // program's verdict on standard error and, when asked, stored back
 // decrypted with that verdict.
-#include <memory>
+#include <optional>
 #include <ostream>
 
 #include "cli/cli_decrypt_prompts.h"
 #include "cli/commands.h"
 #include "cli/message_output.h"
+#include "cli/stored_message.h"
 #include "core/settings.h"
 #include "decrypt/stored_message_decrypt.h"
 #include "decrypt/save_decrypted.h"
@@ -22,16 +23,6 @@ namespace fhr::cli {
 namespace {
 
 constexpr const char* kUsage = "usage: fhr-cli decrypt STAMP [--save]";
-
-// The key of the stored message with `stamp`, or "" when there is none.
-std::string FindByStamp(TFHRDB& db, const std::string& stamp, bool* readable) {
-  StringList keys;
-  *readable = db.ListInbox(keys);
-  for (const std::string& key : keys) {
-    if (StampOf(key) == stamp) return key;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -49,12 +40,11 @@ int RunDecrypt(Context& ctx, const std::vector<std::string>& args) {
   }
   if (stamp.empty()) return Fail(ctx, kUsage, 2);
 
-  auto db = OpenMailDatabase(ctx.paths.DbFileName());
-  if (!db) return Fail(ctx, "I couldn't open the database " + ctx.paths.DbFileName());
-  bool readable = false;
-  const std::string key = FindByStamp(*db, stamp, &readable);
-  if (!readable) return Fail(ctx, "I couldn't read the list of stored messages");
-  if (key.empty()) return Fail(ctx, "no stored message has the stamp " + stamp + " (see fhr-cli ls)");
+  int status = 0;
+  const std::optional<StoredMessage> found = OpenStoredMessage(ctx, stamp, &status);
+  if (!found) return status;
+  TFHRDB* db = found->db.get();
+  const std::string& key = found->key;
   StringList lines;
   if (!db->ReadMessage(key, lines)) return Fail(ctx, "I couldn't read the message " + stamp);
   CliDecryptPrompts prompts(ctx);

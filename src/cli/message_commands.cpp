@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <ostream>
 
 #include "cli/cli_decrypt_prompts.h"
 #include "cli/commands.h"
+#include "cli/cli_handoff.h"
 #include "cli/message_output.h"
+#include "cli/stored_message.h"
 #include "articles/list_key.h"
 #include "articles/msgmans.h"
 #include "core/settings.h"
 #include "decrypt/stored_message_decrypt.h"
 #include "gnupg/gpg_setup.h"
-#include "cli/cli_handoff.h"
 #include "handoff/companion.h"
 #include "storage/fhrdb.h"
 #include "ui/header_filter.h"
@@ -51,30 +51,11 @@ std::string ListingField(const std::string& text) {
   return out;
 }
 
-std::unique_ptr<TFHRDB> OpenDatabase(Context& ctx) { return OpenMailDatabase(ctx.paths.DbFileName()); }
-
-// The key of the stored message with `stamp`; "" after reporting why there
-// is none, with the exit status in `status`.
-std::string FindMessage(Context& ctx, TFHRDB& db, const std::string& stamp, int* status) {
-  std::vector<std::string> keys;
-  if (!NewestFirst(db, &keys)) {
-    *status = Fail(ctx, "I couldn't read the list of stored messages");
-    return "";
-  }
-  const auto found =
-      std::find_if(keys.begin(), keys.end(), [&](const std::string& key) { return StampOf(key) == stamp; });
-  if (found == keys.end()) {
-    *status = Fail(ctx, "no stored message has the stamp " + stamp + " (see fhr-cli ls)");
-    return "";
-  }
-  return *found;
-}
-
 }  // namespace
 
 int RunListMessages(Context& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) return Fail(ctx, "ls takes no arguments", 2);
-  auto db = OpenDatabase(ctx);
+  auto db = OpenMailDatabase(ctx.paths.DbFileName());
   if (!db) return Fail(ctx, "I couldn't open the database " + ctx.paths.DbFileName());
   std::vector<std::string> keys;
   if (!NewestFirst(*db, &keys)) return Fail(ctx, "I couldn't read the list of stored messages");
@@ -89,14 +70,12 @@ int RunListMessages(Context& ctx, const std::vector<std::string>& args) {
 
 int RunShowMessage(Context& ctx, const std::vector<std::string>& args) {
   if (args.size() != 1 || !IsStamp(args[0])) return Fail(ctx, "usage: fhr-cli show STAMP (15 digits)", 2);
-  auto db = OpenDatabase(ctx);
-  if (!db) return Fail(ctx, "I couldn't open the database " + ctx.paths.DbFileName());
   int status = 0;
-  const std::string key = FindMessage(ctx, *db, args[0], &status);
-  if (key.empty()) return status;
+  const std::optional<StoredMessage> found = OpenStoredMessage(ctx, args[0], &status);
+  if (!found) return status;
   StringList lines;
-  if (!db->ReadMessage(key, lines)) return Fail(ctx, "I couldn't read the message " + args[0]);
-  const MessageVerdict verdict = StoredVerdict(key, lines);
+  if (!found->db->ReadMessage(found->key, lines)) return Fail(ctx, "I couldn't read the message " + args[0]);
+  const MessageVerdict verdict = StoredVerdict(found->key, lines);
   TMsgManager(lines).DeleteHeader(kSubjectNoHeader);
   PrintMessageLines(ctx, lines);
   PrintVerdict(ctx, verdict);
@@ -105,21 +84,19 @@ int RunShowMessage(Context& ctx, const std::vector<std::string>& args) {
 
 int RunRemoveMessage(Context& ctx, const std::vector<std::string>& args) {
   if (args.size() != 1 || !IsStamp(args[0])) return Fail(ctx, "usage: fhr-cli rm STAMP (15 digits)", 2);
-  auto db = OpenDatabase(ctx);
-  if (!db) return Fail(ctx, "I couldn't open the database " + ctx.paths.DbFileName());
   int status = 0;
-  const std::string key = FindMessage(ctx, *db, args[0], &status);
-  if (key.empty()) return status;
-  if (!db->DeleteMessage(key)) return Fail(ctx, "I couldn't delete the message " + args[0]);
-  if (!db->SaveDatabase()) {
+  const std::optional<StoredMessage> found = OpenStoredMessage(ctx, args[0], &status);
+  if (!found) return status;
+  TFHRDB& db = *found->db;
+  if (!db.DeleteMessage(found->key)) return Fail(ctx, "I couldn't delete the message " + args[0]);
+  if (!db.SaveDatabase()) {
     // The failure was shown and the old file is intact; closing must not
     // try, and report, the same save again.
-    db->SetChanged(false);
+    db.SetChanged(false);
     return Fail(ctx, "the message " + args[0] + " was not deleted");
   }
   return 0;
 }
-
 
 int RunReply(Context& ctx, const std::vector<std::string>& args) {
   constexpr const char* kUsage = "usage: fhr-cli reply STAMP [--handoff]";
@@ -135,13 +112,12 @@ int RunReply(Context& ctx, const std::vector<std::string>& args) {
     }
   }
   if (stamp.empty()) return Fail(ctx, kUsage, 2);
-  auto db = OpenDatabase(ctx);
-  if (!db) return Fail(ctx, "I couldn't open the database " + ctx.paths.DbFileName());
   int status = 0;
-  const std::string key = FindMessage(ctx, *db, stamp, &status);
-  if (key.empty()) return status;
+  const std::optional<StoredMessage> found = OpenStoredMessage(ctx, stamp, &status);
+  if (!found) return status;
+  const std::string& key = found->key;
   StringList lines;
-  if (!db->ReadMessage(key, lines)) return Fail(ctx, "I couldn't read the message " + stamp);
+  if (!found->db->ReadMessage(key, lines)) return Fail(ctx, "I couldn't read the message " + stamp);
   TMsgManager(lines).DeleteHeader(kSubjectNoHeader);
   if (NeedsDecryption(lines)) {
     WipeLines(lines);
@@ -155,7 +131,7 @@ int RunReply(Context& ctx, const std::vector<std::string>& args) {
   StdoutClipboard clipboard(ctx.out);
   const HandOffSetup setup =
       HandOffSetupFor(ctx.paths.appDir, handOff ? StatusOnStderr(ctx) : ShowHandOffStatus{}, &clipboard);
-  const ReplyEnvironment env{decrypt, settings, *db, setup};
+  const ReplyEnvironment env{decrypt, settings, *found->db, setup};
   if (handOff) {
     const bool delivered = ReplyToMessage(env, key, lines);
     WipeLines(lines);

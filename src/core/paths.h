@@ -44,7 +44,6 @@ struct ResolvedPaths {
   // called, so they share one data directory.
   std::string IniFileName() const { return dataDir + "fhr.ini"; }
   std::string DbFileName() const { return dataDir + "fhr.db"; }
-  std::string DbTempFileName() const { return DbFileName() + ".tmp"; }
   std::string LockFileName() const { return dataDir + "fhr.lock"; }
   std::string DefsFileName() const { return appDir + "fhr.defs.txt"; }
   std::string OldDefsFileName() const { return appDir + "fhrdefs.ini"; }

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
+#include "core/broken_pipes.h"
 #include "core/text_helpers.h"
 
 extern char** environ;
@@ -31,11 +31,6 @@ constexpr int kHighDescriptor = 10;
 // process to be scheduled.
 constexpr std::size_t kDefaultPipeBytes = 64 * 1024;
 constexpr int kLargePipeBytes = 1024 * 1024;
-
-void IgnoreSigpipeOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { signal(SIGPIPE, SIG_IGN); });
-}
 
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
@@ -177,7 +172,7 @@ const StatusLine* GpgRun::FindStatus(std::string_view keyword) const {
 }
 
 GpgRun RunGpgProcess(const GpgInvocation& invocation) {
-  IgnoreSigpipeOnce();
+  IgnoreBrokenPipes();
   GpgRun run;
 
   Channel input{.toChild = true};

@@ -80,7 +80,7 @@ struct GpgInvocation {
 // LC_ALL=C and LANGUAGE=en set. Writes the input and the passphrase while
 // reading every output, so any amount of data flows both ways; a child that
 // ends without reading its input is no error (SIGPIPE is ignored in this
-// process from the first call on). Returns when the child has ended and
+// process from the first call on, core/broken_pipes.h). Returns when the child has ended and
 // every output is drained, or when the time limit passed and the child was
 // killed. Set-up failures come back in `failure` with `started` false (the
 // child is then not left running). Safe to call from any thread.

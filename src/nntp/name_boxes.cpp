@@ -32,13 +32,6 @@ std::vector<std::string> NameBoxEntries(std::vector<std::string> names) {
   return SortedAfterNone(std::move(names));
 }
 
-int FindNameIgnoringCase(const std::vector<std::string>& entries, const std::string& name) {
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (SameNameIgnoringCase(entries[i], name)) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 std::string MissingAccountText(const std::string& name) {
   return "The NNTP host you've been using, " + name + ", is missing! You  \ndon't currently have a host assigned.";
 }

@@ -20,9 +20,6 @@ std::vector<std::string> NameBoxEntries(const StringList& keyed, bool skipBlankN
 // left out.
 std::vector<std::string> NameBoxEntries(std::vector<std::string> names);
 
-// The index of `name` among `entries`, letter case ignored; -1 when absent.
-int FindNameIgnoringCase(const std::vector<std::string>& entries, const std::string& name);
-
 // Warning when the account named by the settings is not in the box.
 std::string MissingAccountText(const std::string& name);
 // Warning when the proxy named by the settings is not in the box.

@@ -8,7 +8,6 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,43 +17,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/broken_pipes.h"
 #include "core/text_helpers.h"
 
 namespace fhr {
 
 namespace {
-
-// OpenSSL writes to the socket with write(), which raises SIGPIPE when the
-// server has gone and would end the whole program. While a guard lives,
-// SIGPIPE is blocked for this thread, and one raised meanwhile is taken
-// away again, so a dropped connection is only an error.
-class SigPipeGuard {
- public:
-  SigPipeGuard() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    already_pending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~SigPipeGuard() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (!already_pending_ && sigismember(&pending, SIGPIPE) == 1) {
-      const timespec now{0, 0};
-      sigtimedwait(&pipe_, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  SigPipeGuard(const SigPipeGuard&) = delete;
-  SigPipeGuard& operator=(const SigPipeGuard&) = delete;
-
- private:
-  sigset_t pipe_;
-  sigset_t old_;
-  bool already_pending_ = false;
-};
 
 std::string OpenSslErrors() {
   std::string text;
@@ -242,6 +210,9 @@ NetStatus NetStream::TlsFailure(int result, const char* what) {
 
 NetStatus NetStream::StartTls(const std::string& cipher_list, const std::string& server_name) {
   if (fd_ < 0) return {NetError::kClosed, "Not connected"};
+  // OpenSSL writes to the socket with write(): a server that has gone
+  // would raise SIGPIPE from the handshake, a write or a read.
+  IgnoreBrokenPipes();
   ERR_clear_error();
   ctx_ = SSL_CTX_new(TLS_client_method());
   if (!ctx_) return {NetError::kTls, "TLS set-up failed: " + OpenSslErrors()};
@@ -268,11 +239,7 @@ NetStatus NetStream::StartTls(const std::string& cipher_list, const std::string&
   }
   for (;;) {
     errno = 0;
-    int result;
-    {
-      SigPipeGuard no_sigpipe;
-      result = SSL_connect(ssl_);
-    }
+    const int result = SSL_connect(ssl_);
     if (result == 1) {
       certificate_ = DescribePeer(ssl_);
       return NetStatus::Ok();
@@ -297,11 +264,7 @@ NetStatus NetStream::WriteAll(std::string_view bytes) {
     if (ssl_) {
       errno = 0;
       ERR_clear_error();
-      int n;
-      {
-        SigPipeGuard no_sigpipe;
-        n = SSL_write(ssl_, bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 20)));
-      }
+      const int n = SSL_write(ssl_, bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 20)));
       if (n > 0) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
         continue;
@@ -340,12 +303,8 @@ NetStatus NetStream::ReadSome(char* buffer, std::size_t size, std::size_t* got) 
     if (ssl_) {
       errno = 0;
       ERR_clear_error();
-      int n;
-      {
-        // A read may write too (a TLS 1.3 key update, an alert).
-        SigPipeGuard no_sigpipe;
-        n = SSL_read(ssl_, buffer, static_cast<int>(std::min<std::size_t>(size, 1 << 20)));
-      }
+      // A read may write too (a TLS 1.3 key update, an alert).
+      const int n = SSL_read(ssl_, buffer, static_cast<int>(std::min<std::size_t>(size, 1 << 20)));
       if (n > 0) {
         *got = static_cast<std::size_t>(n);
         return NetStatus::Ok();

@@ -70,7 +70,6 @@ class TDBSecModeDlg {
   // The accepted passphrase after an OK (the current one in the permission
   // form). The caller may take it and must wipe what it takes.
   std::string& Accepted() { return accepted_; }
-  int BadAttempts() const { return badAttempts_; }
 
  private:
   SecModeDlgMode mode_;

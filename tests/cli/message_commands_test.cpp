@@ -123,11 +123,19 @@ TEST(MessageCommandsWithoutMail, ADamagedDatabaseIsReportedAndLeftAlone) {
   test::TempDir t;
   const std::string junk = "this is not a database file at all";
   t.write("fhr.db", junk);
-  for (const char* command : {"ls", "rm"}) {
-    std::vector<std::string> args = {"--data-dir", t.path(), command};
-    if (std::string(command) == "rm") args.push_back("170305142207123");
+  // Every command on the stored messages, listing and those that take a stamp.
+  const std::vector<std::vector<std::string>> commands = {
+      {"ls"},
+      {"show", "170305142207123"},
+      {"rm", "170305142207123"},
+      {"reply", "170305142207123"},
+      {"decrypt", "170305142207123"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    std::vector<std::string> args = {"--data-dir", t.path()};
+    args.insert(args.end(), command.begin(), command.end());
     const auto r = RunCli(args);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 1) << command.front();
     EXPECT_NE(r.err.find("fhr-cli: I couldn't open the database " + t.file("fhr.db")), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }

@@ -72,7 +72,6 @@ TEST_P(PathRules, ChoosesTheDataDirectory) {
   EXPECT_EQ(p.gnupgHome + "/", expected);
   EXPECT_EQ(p.IniFileName(), expected + "fhr.ini");
   EXPECT_EQ(p.DbFileName(), expected + "fhr.db");
-  EXPECT_EQ(p.DbTempFileName(), expected + "fhr.db.tmp");
   struct stat st {};
   ASSERT_EQ(stat(expected.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));

@@ -6,8 +6,19 @@
 # leaves the user's data alone. Needs root (or sudo): it installs and removes
 # the package on this machine.
 #
-#   package_test.sh SOURCE_DIR
+#   package_test.sh [--nocheck] SOURCE_DIR
+#
+# --nocheck builds the package with DEB_BUILD_OPTIONS=nocheck, so its build
+# neither builds nor runs the tests: for a caller that has just run them on
+# the same sources (scripts/test). Without it, the build must report its
+# tests passed.
 set -euo pipefail
+check=yes
+if [ "${1:-}" = --nocheck ]; then
+  check=no
+  shift
+fi
+[ $# -eq 1 ] || { echo "usage: package_test.sh [--nocheck] SOURCE_DIR" >&2; exit 2; }
 # The package's own tests run without the loopback peers, and the installed
 # program must find its data by itself.
 unset FHR_REQUIRE_PEERS FHR_DATA_DIR
@@ -32,10 +43,14 @@ log() { printf '== package: %s\n' "$*" >&2; }
 # files git knows (tracked, or new and not ignored).
 mkdir -p "$work/fhr"
 (cd "$source_dir" && git ls-files -co --exclude-standard -z | tar --null -T - -cf -) | tar -xf - -C "$work/fhr"
-log "building"
-(cd "$work/fhr" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -b -us -uc) >"$work/build.log" 2>&1 ||
+build_options="parallel=$(nproc)"
+[ "$check" = yes ] || build_options="nocheck $build_options"
+log "building (DEB_BUILD_OPTIONS=$build_options)"
+(cd "$work/fhr" && DEB_BUILD_OPTIONS="$build_options" dpkg-buildpackage -b -us -uc) >"$work/build.log" 2>&1 ||
   { tail -n 80 "$work/build.log"; fail "dpkg-buildpackage failed"; }
-grep -q 'tests passed' "$work/build.log" || { tail -n 40 "$work/build.log"; fail "the package build ran no tests"; }
+if [ "$check" = yes ]; then
+  grep -q 'tests passed' "$work/build.log" || { tail -n 40 "$work/build.log"; fail "the package build ran no tests"; }
+fi
 deb=$(ls "$work"/fhr_*.deb)
 
 log "lintian"

@@ -1,5 +1,7 @@
 #include "core/widgets/manager_commands.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -9,12 +11,44 @@
 
 namespace fhr {
 
-QVBoxLayout* CommandColumn(std::initializer_list<QPushButton*> commands, std::initializer_list<QPushButton*> foot) {
+QTreeWidget* ManagerList(const QStringList& titles) {
+  auto* list = new QTreeWidget;
+  list->setObjectName("ListView");
+  list->setHeaderLabels(titles);
+  list->setRootIsDecorated(false);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return list;
+}
+
+int SelectedRow(const QTreeWidget* list) {
+  const QList<QTreeWidgetItem*> items = list->selectedItems();
+  return items.isEmpty() ? -1 : list->indexOfTopLevelItem(items.front());
+}
+
+QVBoxLayout* CommandColumn(std::initializer_list<QPushButton*> commands, std::initializer_list<QPushButton*> foot,
+                           QPushButton* done) {
   auto* column = new QVBoxLayout;
   for (QPushButton* b : commands) column->addWidget(b);
   column->addStretch(1);
   for (QPushButton* b : foot) column->addWidget(b);
+  for (QPushButton* b : commands) b->setAutoDefault(false);
+  for (QPushButton* b : foot) b->setAutoDefault(false);
+  done->setDefault(true);
   return column;
+}
+
+QVBoxLayout* LayOutBelowIntro(QWidget* dialog, const QString& intro, QTreeWidget* list, QVBoxLayout* column) {
+  auto* layout = new QVBoxLayout(dialog);
+  auto* label = new QLabel(intro);
+  label->setObjectName("Label1");
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  auto* row = new QHBoxLayout;
+  row->addWidget(list);
+  row->addLayout(column);
+  layout->addLayout(row);
+  return layout;
 }
 
 ListMenuItems AddListMenu(PlacedDialog* dialog, QTreeWidget* list, const char* menuName) {

@@ -22,7 +22,6 @@ class PlacedDialog : public QDialog {
   // Adds "&Resize dialog" and "&Lock size" to `menu`, each enabled only in
   // the other state. The dialog starts with its size locked.
   void AddSizeEntries(QMenu* menu);
-  bool Resizable() const { return resizable_; }
   void SetResizable(bool on);
 
   void done(int result) override;

@@ -22,8 +22,6 @@ class TGPGerrDlg : public QDialog {
   TGPGerrDlg(const StringList& errorLines, const StringList& statusLines, const Settings& settings,
              QWidget* owner);
 
-  // The status lines are shown below the error lines.
-  bool ShowingStatus() const { return showingStatus_; }
   // Shows or hides the status lines ("More..." / "Less...").
   void ToggleStatus();
 

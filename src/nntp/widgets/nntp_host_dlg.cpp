@@ -14,6 +14,7 @@
 #include "core/widgets/display_text.h"
 #include "nntp/news_account.h"
 #include "nntp/widgets/proxy_man_dlg.h"
+#include "core/widgets/named_button.h"
 #include "nntp/widgets/record_widgets.h"
 
 namespace fhr {

@@ -13,6 +13,7 @@
 #include "core/widgets/display_text.h"
 #include "core/widgets/help_window.h"
 #include "core/widgets/settings_widgets.h"
+#include "core/widgets/named_button.h"
 #include "nntp/widgets/record_widgets.h"
 
 namespace fhr {

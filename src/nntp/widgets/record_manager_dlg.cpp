@@ -15,6 +15,7 @@
 #include "core/widgets/help_window.h"
 #include "core/widgets/manager_commands.h"
 #include "core/widgets/name_box.h"
+#include "core/widgets/named_button.h"
 #include "core/widgets/settings_widgets.h"
 #include "nntp/name_boxes.h"
 #include "nntp/widgets/record_widgets.h"
@@ -27,12 +28,9 @@ RecordManagerDlg::RecordManagerDlg(const RecordKind& kind, const RecordManagerLo
     : PlacedDialog(settings, look.placement, true, parent), db_(db), kind_(kind), rows_(kind), look_(look) {
   setObjectName(look.objectName);
   setWindowTitle(look.caption);
-  list_ = new QTreeWidget;
-  list_->setObjectName("ListView");
   QStringList titles;
   for (const RecordManagerLook::Column& column : look.columns) titles << column.title;
-  list_->setHeaderLabels(titles);
-  list_->setRootIsDecorated(false);
+  list_ = ManagerList(titles);
   list_->setAllColumnsShowFocus(true);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   for (int i = 0; i < static_cast<int>(look.columns.size()); ++i) {
@@ -48,12 +46,11 @@ RecordManagerDlg::RecordManagerDlg(const RecordKind& kind, const RecordManagerLo
   editBtn_ = NamedButton("EditBtn", "&edit");
   deleteBtn_ = NamedButton("DeleteBtn", "&delete");
   auto* okBtn = NamedButton("OkBtn", "Done");
-  okBtn->setDefault(true);
   auto* helpBtn = NamedButton("HelpBtn", "Help");
 
   auto* top = new QHBoxLayout;
   top->addWidget(list_, 1);
-  top->addLayout(CommandColumn({newBtn, editBtn_, deleteBtn_}, {okBtn, helpBtn}));
+  top->addLayout(CommandColumn({newBtn, editBtn_, deleteBtn_}, {okBtn, helpBtn}, okBtn));
   auto* current = new QHBoxLayout;
   current->addWidget(BuddyLabel(look.boxLabel, box_));
   current->addWidget(box_);

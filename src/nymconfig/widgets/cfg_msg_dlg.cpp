@@ -1,7 +1,5 @@
 #include "nymconfig/widgets/cfg_msg_dlg.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -13,6 +11,8 @@
 #include "core/text_helpers.h"
 #include "core/widgets/display_text.h"
 #include "core/widgets/help_window.h"
+#include "core/widgets/manager_commands.h"
+#include "core/widgets/named_button.h"
 #include "core/widgets/settings_widgets.h"
 #include "handoff/companion.h"
 #include "nymconfig/widgets/bad_comma_dlg.h"
@@ -28,38 +28,18 @@ TCfgMsgDlg::TCfgMsgDlg(TFHRDB& db, Settings& settings, GpgSetup setup, std::stri
       clipboard_(settings) {
   setObjectName("CfgMsgDlg");
   setWindowTitle("Nym Config Messages");
-  auto* layout = new QVBoxLayout(this);
-  auto* intro = new QLabel(
+  list_ = ManagerList({"Nym"});
+  ApplyFontString(list_, settings_.Text("windowfont"));
+  createBtn_ = NamedButton("CreateBtn", "&Create nym");
+  deleteBtn_ = NamedButton("DeleteBtn", "&Delete nym");
+  QPushButton* help = NamedButton("HelpBtn", "Help");
+  QPushButton* ok = NamedButton("OkBtn", "Done");
+  QVBoxLayout* layout = LayOutBelowIntro(
+      this,
       "This utility creates nym config messages using the info stored in the DIZ Subject Line profiles. BEFORE you "
       "can generate any message there must exist a subject line profile for the nym in question. Only active nyms "
-      "are displayed.");
-  intro->setObjectName("Label1");
-  intro->setWordWrap(true);
-  layout->addWidget(intro);
-
-  auto* row = new QHBoxLayout;
-  list_ = new QTreeWidget;
-  list_->setObjectName("ListView");
-  list_->setHeaderLabels({"Nym"});
-  list_->setRootIsDecorated(false);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ApplyFontString(list_, settings_.Text("windowfont"));
-  row->addWidget(list_);
-  auto* buttons = new QVBoxLayout;
-  auto button = [&buttons](const char* name, const char* text) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    buttons->addWidget(b);
-    return b;
-  };
-  createBtn_ = button("CreateBtn", "&Create nym");
-  deleteBtn_ = button("DeleteBtn", "&Delete nym");
-  buttons->addStretch();
-  QPushButton* help = button("HelpBtn", "Help");
-  QPushButton* ok = button("OkBtn", "Done");
-  row->addLayout(buttons);
-  layout->addLayout(row);
+      "are displayed.",
+      list_, CommandColumn({createBtn_, deleteBtn_}, {help, ok}, ok));
   status_ = new QLabel;
   status_->setObjectName("Label2");
   layout->addWidget(status_);
@@ -80,7 +60,7 @@ TCfgMsgDlg::TCfgMsgDlg(TFHRDB& db, Settings& settings, GpgSetup setup, std::stri
 }
 
 void TCfgMsgDlg::UpdateButtons() {
-  const bool selected = !list_->selectedItems().isEmpty();
+  const bool selected = SelectedRow(list_) >= 0;
   createBtn_->setEnabled(selected);
   deleteBtn_->setEnabled(selected);
 }

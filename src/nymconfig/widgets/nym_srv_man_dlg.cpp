@@ -1,16 +1,15 @@
 #include "nymconfig/widgets/nym_srv_man_dlg.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "core/help_topics.h"
 #include "core/msgdialog.h"
 #include "core/widgets/display_text.h"
 #include "core/widgets/help_window.h"
+#include "core/widgets/manager_commands.h"
+#include "core/widgets/named_button.h"
 #include "nymconfig/nymserver_list.h"
 #include "nymconfig/widgets/nymserver_dlg.h"
 #include "storage/fhrdb.h"
@@ -36,38 +35,17 @@ TNymSrvManDlg::TNymSrvManDlg(TFHRDB& db, Settings& settings, QWidget* parent)
     : PlacedDialog(settings, "", false, parent), db_(db) {
   setObjectName("NymSrvManDlg");
   setWindowTitle(" Nymservers");
-  auto* layout = new QVBoxLayout(this);
-  auto* intro = new QLabel(
-      "This dialog maintains the list of active nymservers. If a new nymserver comes online, you'll need to add it "
-      "here before you can select a PGP key for your nym.");
-  intro->setObjectName("Label1");
-  intro->setWordWrap(true);
-  layout->addWidget(intro);
-
-  auto* row = new QHBoxLayout;
-  list_ = new QTreeWidget;
-  list_->setObjectName("ListView");
-  list_->setHeaderLabels({"Server", "Type"});
-  list_->setRootIsDecorated(false);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_ = ManagerList({"Server", "Type"});
   list_->header()->resizeSection(0, 220);
-  row->addWidget(list_);
-  auto* buttons = new QVBoxLayout;
-  auto button = [&buttons](const char* name, const char* text) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    buttons->addWidget(b);
-    return b;
-  };
-  QPushButton* newBtn = button("NewBtn", "&new");
-  editBtn_ = button("EditBtn", "&edit");
-  deleteBtn_ = button("DeleteBtn", "&delete");
-  buttons->addStretch();
-  QPushButton* ok = button("OkBtn", "Done");
-  QPushButton* help = button("HelpBtn", "Help");
-  row->addLayout(buttons);
-  layout->addLayout(row);
+  QPushButton* newBtn = NamedButton("NewBtn", "&new");
+  editBtn_ = NamedButton("EditBtn", "&edit");
+  deleteBtn_ = NamedButton("DeleteBtn", "&delete");
+  QPushButton* ok = NamedButton("OkBtn", "Done");
+  QPushButton* help = NamedButton("HelpBtn", "Help");
+  LayOutBelowIntro(this,
+                   "This dialog maintains the list of active nymservers. If a new nymserver comes online, you'll "
+                   "need to add it here before you can select a PGP key for your nym.",
+                   list_, CommandColumn({newBtn, editBtn_, deleteBtn_}, {ok, help}, ok));
   resize(440, 300);
 
   connect(newBtn, &QPushButton::clicked, this, &TNymSrvManDlg::NewServer);
@@ -83,7 +61,7 @@ TNymSrvManDlg::TNymSrvManDlg(TFHRDB& db, Settings& settings, QWidget* parent)
 }
 
 void TNymSrvManDlg::Fill() {
-  const int selected = SelectedRow();
+  const int selected = SelectedRow(list_);
   list_->clear();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     new QTreeWidgetItem(list_, {DisplayText(lines_.Name(i)), DisplayText(RecordOfLine(lines_, i).Value("type"))});
@@ -92,13 +70,8 @@ void TNymSrvManDlg::Fill() {
   UpdateButtons();
 }
 
-int TNymSrvManDlg::SelectedRow() const {
-  const QList<QTreeWidgetItem*> items = list_->selectedItems();
-  return items.isEmpty() ? -1 : list_->indexOfTopLevelItem(items.front());
-}
-
 void TNymSrvManDlg::UpdateButtons() {
-  const bool selected = SelectedRow() >= 0;
+  const bool selected = SelectedRow(list_) >= 0;
   editBtn_->setEnabled(selected);
   deleteBtn_->setEnabled(selected);
 }
@@ -119,7 +92,7 @@ void TNymSrvManDlg::NewServer() {
 }
 
 void TNymSrvManDlg::EditServer() {
-  const int row = SelectedRow();
+  const int row = SelectedRow(list_);
   if (row < 0) return;
   const std::string domain = lines_.Name(static_cast<std::size_t>(row));
   StringList record = RecordOfLine(lines_, static_cast<std::size_t>(row));
@@ -132,7 +105,7 @@ void TNymSrvManDlg::EditServer() {
 }
 
 void TNymSrvManDlg::DeleteServer() {
-  const int row = SelectedRow();
+  const int row = SelectedRow(list_);
   if (row < 0) return;
   if (MsgDialog(kDeleteNymserverQuestion, MsgKind::Confirmation, kMbOkCancel) != kMrOk) return;
   lines_.Delete(static_cast<std::size_t>(row));

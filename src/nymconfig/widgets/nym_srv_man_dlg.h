@@ -24,7 +24,6 @@ class TNymSrvManDlg : public PlacedDialog {
  private:
   void Fill();
   void UpdateButtons();
-  int SelectedRow() const;
   void NewServer();
   void EditServer();
   void DeleteServer();

@@ -42,7 +42,6 @@ class TSubjectsDlg : public PlacedDialog {
 
   // The record names a key that is not offered (the dialog is not shown).
   bool KeyMissing() const { return offer_.keyMissing; }
-  const std::string& LoadedKeyId() const { return offer_.loadedKeyId; }
   // The comma text of the line, once the dialog closed with OK.
   const std::string& Result() const { return result_; }
 

@@ -16,6 +16,7 @@
 #include "core/widgets/display_text.h"
 #include "core/widgets/help_window.h"
 #include "core/widgets/manager_commands.h"
+#include "core/widgets/named_button.h"
 #include "core/widgets/settings_widgets.h"
 #include "storage/fhrdb.h"
 
@@ -23,12 +24,6 @@ namespace fhr {
 namespace {
 
 constexpr const char* kPlacementName = "subjectsdlg";
-
-QPushButton* NamedButton(const char* name, const char* caption) {
-  auto* button = new QPushButton(caption);
-  button->setObjectName(name);
-  return button;
-}
 
 QString SubjectOf(const std::string& record) { return DisplayText(ParseSubjectLine(record).subject); }
 
@@ -38,13 +33,8 @@ TSubjectsManDlg::TSubjectsManDlg(SubjectEditorContext& context, QWidget* parent)
     : PlacedDialog(context.settings, "", false, parent), context_(context) {
   setObjectName("SubjectsManDlg");
   setWindowTitle("DIZ Subject Lines -- " + DisplayText(context.settings.Text("newsgroup")));
-  list_ = new QTreeWidget;
-  list_->setObjectName("ListView");
-  list_->setHeaderLabels({"Subject", "Type"});
-  list_->setRootIsDecorated(false);
+  list_ = ManagerList({"Subject", "Type"});
   list_->setAllColumnsShowFocus(true);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   list_->header()->resizeSection(0, 357);
   list_->header()->resizeSection(1, 75);
@@ -57,12 +47,11 @@ TSubjectsManDlg::TSubjectsManDlg(SubjectEditorContext& context, QWidget* parent)
   editBtn_ = NamedButton("EditBtn", "&edit");
   deleteBtn_ = NamedButton("DeleteBtn", "&delete");
   auto* done = NamedButton("Done", "Done");
-  done->setDefault(true);
   auto* help = NamedButton("HelpBtn", "Help");
   connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, help_topic::kSubjectLines); });
   auto* row = new QHBoxLayout;
   row->addWidget(list_, 1);
-  row->addLayout(CommandColumn({newBtn, editBtn_, deleteBtn_}, {done, help}));
+  row->addLayout(CommandColumn({newBtn, editBtn_, deleteBtn_}, {done, help}, done));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);
   layout->addLayout(row, 1);
@@ -119,13 +108,8 @@ void TSubjectsManDlg::ShowRow(int row) {
   item->setText(1, line.esub ? "encrypted" : "hashed");
 }
 
-int TSubjectsManDlg::SelectedRow() const {
-  const QList<QTreeWidgetItem*> items = list_->selectedItems();
-  return items.isEmpty() ? -1 : list_->indexOfTopLevelItem(items.front());
-}
-
 void TSubjectsManDlg::UpdateButtons() {
-  const bool selected = SelectedRow() >= 0;
+  const bool selected = SelectedRow(list_) >= 0;
   for (QPushButton* b : {editBtn_, deleteBtn_}) b->setEnabled(selected);
   for (QAction* a : {editItem_, deleteItem_}) a->setEnabled(selected);
 }
@@ -141,7 +125,7 @@ void TSubjectsManDlg::NewLine() {
 }
 
 void TSubjectsManDlg::EditLine() {
-  const int row = SelectedRow();
+  const int row = SelectedRow(list_);
   if (row < 0 || records_[static_cast<std::size_t>(row)].empty()) return;
   std::optional<std::string> record =
       EditSubjectLine(context_, records_[static_cast<std::size_t>(row)], records_, this);
@@ -154,7 +138,7 @@ void TSubjectsManDlg::EditLine() {
 }
 
 void TSubjectsManDlg::DeleteLine() {
-  const int row = SelectedRow();
+  const int row = SelectedRow(list_);
   if (row < 0) return;
   if (MsgDialog(kDeleteSubjectQuestion, MsgKind::Confirmation, kMbOkCancel) != kMrOk) return;
   WipeText(records_[static_cast<std::size_t>(row)]);

@@ -28,7 +28,6 @@ class TSubjectsManDlg : public PlacedDialog {
 
  private:
   void ShowRow(int row);
-  int SelectedRow() const;
   void UpdateButtons();
   void NewLine();
   void EditLine();

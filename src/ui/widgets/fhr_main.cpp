@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/broken_pipes.h"
 #include "core/datadir_check.h"
 #include "core/datadir_lock.h"
 #include "core/instance_socket.h"
@@ -54,6 +55,7 @@ std::optional<std::string> Env(const std::string& name) {
 
 int main(int argc, char** argv) {
   fhr::DisableCoreDumps();
+  fhr::IgnoreBrokenPipes();
   // Answered before Qt looks for a display, so they work on any terminal.
   if (auto answer = fhr::CommandLineAnswer(std::vector<std::string>(argv + 1, argv + argc))) {
     fputs(answer->c_str(), stdout);

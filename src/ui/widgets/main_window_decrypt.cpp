@@ -10,7 +10,7 @@
 
 #include "articles/list_key.h"
 #include "core/msgdialog.h"
-#include "decrypt/nym_header.h"
+#include "decrypt/outcome_box.h"
 #include "gnupg/pgp_markers.h"
 #include "ui/header_filter.h"
 #include "ui/widgets/main_window.h"
@@ -37,7 +37,7 @@ void TFHRMainWin::DecryptCommand() {
   const auto row = static_cast<std::size_t>(rows.front());
   const std::shared_ptr<StringList> lines = CachedLines(row);
   if (!lines || !NeedsDecryption(*lines)) {
-    MsgDialog("Nothing to decrypt!", MsgKind::Information, kMbOk);
+    ShowOutcomeBox(StoredDecryptStatus::kNothingToDecrypt);
     return;
   }
   // gpg's dialogs keep the event loop turning: rows may be added or
@@ -57,20 +57,7 @@ void TFHRMainWin::DecryptCommand() {
       commands_->Decrypt(this, key, work, [&](const StringList& text, const StoredDecryptOutcome& nym) {
         if (putBack(text)) ShowDecryptedHeaders(stamp, nym);
       });
-  switch (outcome.status) {
-    case StoredDecryptStatus::kNothingToDecrypt:
-      MsgDialog("Nothing to decrypt!", MsgKind::Information, kMbOk);
-      return;
-    case StoredDecryptStatus::kNoNymKey:
-      MsgDialog(std::string(kNoNymKeyText), MsgKind::Information, kMbOk);
-      return;
-    case StoredDecryptStatus::kNoNymserverType:
-      MsgDialog(NoNymserverTypeText(outcome.nymserverDomain), MsgKind::Error, kMbOk);
-      return;
-    case StoredDecryptStatus::kFailed:
-    case StoredDecryptStatus::kDecrypted:
-      break;
-  }
+  if (ShowOutcomeBox(outcome.status, outcome.nymserverDomain)) return;
   if (putBack(work) && outcome.ok()) KeepDecryptedMessage(stamp);
 }
 

@@ -23,7 +23,7 @@
 #include "articles/list_key.h"
 #include "articles/msgmans.h"
 #include "core/msgdialog.h"
-#include "decrypt/nym_header.h"
+#include "decrypt/outcome_box.h"
 #include "core/pacing.h"
 #include "core/settings.h"
 #include "core/widgets/display_text.h"
@@ -268,7 +268,7 @@ void TMsgWin::DecryptCommand() {
   // or whose block was cut short, has nothing gpg could open.
   if (!GPGIsPGPMessage(*lines_)) {
     UpdateButtons();
-    MsgDialog("Nothing to decrypt!", MsgKind::Information, kMbOk);
+    ShowOutcomeBox(StoredDecryptStatus::kNothingToDecrypt);
     return;
   }
   decrypting_ = true;
@@ -283,24 +283,12 @@ void TMsgWin::DecryptCommand() {
         UpdateButtons();
       });
   decrypting_ = false;
-  switch (outcome.status) {
-    case StoredDecryptStatus::kNothingToDecrypt:
-      MsgDialog("Nothing to decrypt!", MsgKind::Information, kMbOk);
-      break;
-    case StoredDecryptStatus::kNoNymKey:
-      MsgDialog(std::string(kNoNymKeyText), MsgKind::Information, kMbOk);
-      break;
-    case StoredDecryptStatus::kNoNymserverType:
-      MsgDialog(NoNymserverTypeText(outcome.nymserverDomain), MsgKind::Error, kMbOk);
-      break;
-    case StoredDecryptStatus::kFailed:
-    case StoredDecryptStatus::kDecrypted:
-      // What was opened is kept, also when a later layer failed.
-      *lines_ = work;
-      RefreshViewer(100);
-      UpdateButtons();
-      if (main_ && (outcome.ok() || outcome.nymLayerOpened)) main_->MessageWindowDecrypted(stamp_, lines_, outcome);
-      break;
+  if (!ShowOutcomeBox(outcome.status, outcome.nymserverDomain)) {
+    // What was opened is kept, also when a later layer failed.
+    *lines_ = work;
+    RefreshViewer(100);
+    UpdateButtons();
+    if (main_ && (outcome.ok() || outcome.nymLayerOpened)) main_->MessageWindowDecrypted(stamp_, lines_, outcome);
   }
   if (closeWhenDone_) close();
 }
