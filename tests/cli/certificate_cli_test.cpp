@@ -10,6 +10,7 @@
 #include <string>
 
 #include "storage/fhrdb.h"
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 #include "support/text_checks.h"
@@ -134,18 +135,13 @@ TEST_F(CliCertificate, AnAccountStoredBeforeChecksKeepsWorkingAndIsOfferedThePin
 
 TEST_F(CliCertificate, VerifyAndPinOptionsAreChecked) {
   ASSERT_EQ(Cli({"account", "add", "news", "--host", "localhost"}).status, 0);
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    const char* err;
-  };
-  const Case cases[] = {
+  const test::CliRefusal cases[] = {
       {{"account", "set", "news", "--verify", "maybe"}, 2, "--verify takes system, pin or none"},
       {{"account", "set", "news", "--pin", "12AB"}, 2, "--pin needs a SHA-256 fingerprint of 64 hexadecimal digits"},
       {{"account", "set", "news", "--pin", std::string(63, 'a') + "g"}, 2, "64 hexadecimal digits"},
       {{"account", "set", "news", "--verify", "System"}, 0, ""},
   };
-  for (const Case& c : cases) {
+  for (const test::CliRefusal& c : cases) {
     auto result = Cli(c.args);
     EXPECT_EQ(result.status, c.status) << c.args[4];
     EXPECT_TRUE(Contains(result.err, c.err)) << result.err;

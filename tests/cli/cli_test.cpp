@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/datadir_lock.h"
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
@@ -27,11 +28,7 @@ TEST(Cli, HelpAndVersion) {
 
 TEST(Cli, MistakesGiveOneLineAndNonZeroStatus) {
   test::TempDir t;
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    const char* text;
-  } cases[] = {
+  const test::CliRefusal cases[] = {
       {{}, 2, "Usage: fhr-cli"},
       {{"frobnicate"}, 2, "fhr-cli: unknown command 'frobnicate' (see fhr-cli --help)"},
       {{"--data-dir"}, 2, "fhr-cli: option --data-dir needs a value"},
@@ -44,10 +41,10 @@ TEST(Cli, MistakesGiveOneLineAndNonZeroStatus) {
       {{"--data-dir", t.file("f/x"), "paths"}, 1, "fhr-cli: I was unable to create the data directory"},
   };
   t.write("f", "a file where a folder should be");
-  for (const Case& c : cases) {
+  for (const test::CliRefusal& c : cases) {
     auto r = RunCli(c.args);
-    EXPECT_EQ(r.status, c.status) << c.text;
-    EXPECT_EQ(r.err.rfind(c.text, 0), 0u) << r.err;
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
     if (!c.args.empty()) {
       EXPECT_EQ(Lines(r.err), 1u) << r.err;
     }

@@ -3,6 +3,7 @@
 // taken from the command line and stored, and the refusals.
 #include <gtest/gtest.h>
 
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/gpg_fixtures.h"
 #include "support/temp_dir.h"
@@ -71,11 +72,7 @@ TEST_F(ConfigCli, RefusesWithoutPrintingAMessage) {
   AddLine(fx_.vellNym, "vell secret\nkp one,kp two\n", true);
   ASSERT_EQ(Cli({"nymserver", "add", "nym.example", "--type", "vell"}).status, 0);
   AddLine(fx_.alice, "alice secret\n", false);
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    const char* err;
-  } cases[] = {
+  const test::CliRefusal cases[] = {
       {{"config", "create", "vellnym@vell1.invalid"}, 1, "Encrypt-3DES: No Commas Allowed\nSorry. I can't create"},
       {{"config", "create", "nobody@vell1.invalid"}, 1, "no active subject line has a key for the nym nobody@"},
       {{"config", "delete", "alice@nym.example"}, 1, "I can't find the PGP key of the nymserver nym.example!"},
@@ -89,7 +86,7 @@ TEST_F(ConfigCli, RefusesWithoutPrintingAMessage) {
       {{"config", "rename", "vellnym@vell1.invalid"}, 2, "usage: fhr-cli config"},
       {{"config", "create"}, 2, "usage: fhr-cli config"},
   };
-  for (const Case& c : cases) {
+  for (const test::CliRefusal& c : cases) {
     const auto r = Cli(c.args);
     EXPECT_EQ(r.status, c.status) << c.args[2];
     EXPECT_TRUE(Contains(r.err, c.err)) << r.err;

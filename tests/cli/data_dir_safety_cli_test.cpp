@@ -17,14 +17,14 @@
 #include "support/cli_runner.h"
 #include "support/read_only_mount.h"
 #include "support/temp_dir.h"
+#include "support/text_checks.h"
 #include "support/unreadable_files.h"
 
 namespace fhr {
 namespace {
 
+using test::Contains;
 using test::RunCli;
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::vector<std::string> Listing(const std::string& dir) {
   std::vector<std::string> names;

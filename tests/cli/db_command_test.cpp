@@ -4,6 +4,7 @@
 
 #include "cli/db_path.h"
 #include "storage/fhrdb.h"
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
@@ -67,11 +68,7 @@ TEST(CliDb, PutCatLsRmOverTheDataDirectory) {
     EXPECT_EQ(keys, StringList({"a/b"}));
   }
 
-  struct Refused {
-    std::vector<std::string> args;
-    int status;
-    const char* text;
-  } refused[] = {
+  const test::CliRefusal refused[] = {
       {{"cat", "nothing"}, 1, "fhr-cli: the database has no record 'nothing'\n"},
       {{"rm", "nothing"}, 1, "fhr-cli: the database has no record 'nothing'\n"},
       {{"ls", "settings"}, 1, "fhr-cli: 'settings' is not a folder of the database\n"},
@@ -81,10 +78,10 @@ TEST(CliDb, PutCatLsRmOverTheDataDirectory) {
       {{"cat", "a\\q"}, 2, "fhr-cli: in 'a\\q' a \\ must start \\xHH (two hexadecimal digits)\n"},
   };
   const std::string before = dir.read("fhr.db");
-  for (const Refused& r : refused) {
+  for (const test::CliRefusal& r : refused) {
     const auto result = db(r.args, "x");
     EXPECT_EQ(result.status, r.status) << r.args[0];
-    EXPECT_EQ(result.err, r.text);
+    EXPECT_EQ(result.err, r.err);
   }
   EXPECT_EQ(dir.read("fhr.db"), before);  // nothing changed, nothing written
 

@@ -8,9 +8,10 @@
 #include "articles/msgmans.h"
 #include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
-#include "support/nym_store.h"
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/decrypt_fixtures.h"
+#include "support/nym_store.h"
 #include "support/temp_dir.h"
 
 namespace fhr {
@@ -101,19 +102,14 @@ TEST_F(DecryptCli, SaveStoresTheDecryptedTextUnderTheSenderAndReadFlag) {
 
 TEST_F(DecryptCli, FailuresLeaveTheMessageAndSayWhy) {
   const std::string before = data_.read("fhr.db");
-  struct Case {
-    std::vector<std::string> args;
-    std::string input;
-    int status;
-    const char* err;
-  } cases[] = {
-      {{"decrypt", stamp_, "--save"}, "wrong\n", 1, "was not decrypted"},
-      {{"decrypt", stamp_}, "", 1, "no input for"},
-      {{"decrypt", "999999999999999"}, "", 1, "no stored message has the stamp"},
-      {{"decrypt"}, "", 2, "usage: fhr-cli decrypt"},
-      {{"decrypt", stamp_, "--bogus"}, "", 2, "usage: fhr-cli decrypt"},
+  const test::CliRefusal cases[] = {
+      {{"decrypt", stamp_, "--save"}, 1, "was not decrypted", "wrong\n"},
+      {{"decrypt", stamp_}, 1, "no input for"},
+      {{"decrypt", "999999999999999"}, 1, "no stored message has the stamp"},
+      {{"decrypt"}, 2, "usage: fhr-cli decrypt"},
+      {{"decrypt", stamp_, "--bogus"}, 2, "usage: fhr-cli decrypt"},
   };
-  for (const Case& c : cases) {
+  for (const test::CliRefusal& c : cases) {
     const auto r = Cli(c.args, c.input);
     EXPECT_EQ(r.status, c.status) << c.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;

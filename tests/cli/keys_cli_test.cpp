@@ -2,6 +2,7 @@
 // fixture keyrings.
 #include <gtest/gtest.h>
 
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/gpg_fixtures.h"
 #include "support/temp_dir.h"
@@ -39,18 +40,14 @@ TEST_F(KeysCli, KeyringsShownAndSet) {
 
   data_.write("k/sec.skr", "");
   data_.write("k/pub.pkr", "");
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    const char* err;
-  } refused[] = {
+  const test::CliRefusal refused[] = {
       {{"keyrings", "--secret", data_.file("k/sec.skr")}, 1, "no public keyring is set yet"},
       {{"keyrings", "--secret", data_.file("k/none.skr"), "--public", data_.file("k/pub.pkr")}, 1,
        "does not exist"},
       {{"keyrings", "--secret"}, 2, "usage: fhr-cli keyrings"},
       {{"keyrings", "extra"}, 2, "usage: fhr-cli keyrings"},
   };
-  for (const Case& c : refused) {
+  for (const test::CliRefusal& c : refused) {
     const auto r = Cli(c.args);
     EXPECT_EQ(r.status, c.status) << c.err;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;

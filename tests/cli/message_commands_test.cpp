@@ -7,6 +7,7 @@
 
 #include "articles/list_key.h"
 #include "storage/fhrdb.h"
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
@@ -87,11 +88,7 @@ TEST_F(MessageCommands, RmDeletesOneMessageAndSavesTheDatabase) {
 }
 
 TEST_F(MessageCommands, MistakesAndUnknownStamps) {
-  const struct {
-    std::vector<std::string> args;
-    int status;
-    const char* error;
-  } cases[] = {
+  const test::CliRefusal cases[] = {
       {{"ls", "extra"}, 2, "fhr-cli: ls takes no arguments\n"},
       {{"show"}, 2, "fhr-cli: usage: fhr-cli show STAMP (15 digits)\n"},
       {{"show", "1703051422071"}, 2, "fhr-cli: usage: fhr-cli show STAMP (15 digits)\n"},
@@ -104,8 +101,8 @@ TEST_F(MessageCommands, MistakesAndUnknownStamps) {
   const std::string before = t_.read("fhr.db");
   for (const auto& c : cases) {
     const auto r = Cli(c.args);
-    EXPECT_EQ(r.status, c.status) << c.error;
-    EXPECT_EQ(r.err, c.error);
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(t_.read("fhr.db"), before);

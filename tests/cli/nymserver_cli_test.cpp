@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/fhrdb.h"
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
@@ -61,12 +62,7 @@ TEST_F(CliNymservers, AddSetListRemoveRoundTrip) {
 TEST_F(CliNymservers, RefusedCommandsStoreNothing) {
   ASSERT_EQ(Cli({"nymserver", "ls"}).status, 0);
   const StringList before = Stored();
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    const char* error;
-  };
-  const Case cases[] = {
+  const test::CliRefusal cases[] = {
       {{"nymserver", "add", "VELL1.invalid", "--type", "vell"}, 1, "already exists"},
       {{"nymserver", "add", " vell2.invalid", "--type", "tyde"}, 1, "already exists"},
       {{"nymserver", "add", "a=b.net", "--type", "vell"}, 1, "may not hold blanks"},
@@ -82,10 +78,10 @@ TEST_F(CliNymservers, RefusedCommandsStoreNothing) {
       {{"nymserver", "rm", "absent.example"}, 1, "there is no nymserver"},
       {{"nymserver", "use", "vell1.invalid"}, 2, "usage"},
   };
-  for (const Case& c : cases) {
+  for (const test::CliRefusal& c : cases) {
     auto result = Cli(c.args);
     EXPECT_EQ(result.status, c.status) << c.args[2] << " " << result.err;
-    EXPECT_NE(result.err.find(c.error), std::string::npos) << c.args[2] << " " << result.err;
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << c.args[2] << " " << result.err;
   }
   EXPECT_EQ(Stored(), before);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/cli_news_dir.h"
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/decrypt_fixtures.h"
 #include "support/news_traffic.h"
@@ -59,11 +60,7 @@ TEST(ReplyCli, AFetchedAndDecryptedMessageIsAnsweredWithTheNymLine) {
 
 TEST(ReplyCli, UsageAndUnknownStamps) {
   test::TempDir data;
-  const struct {
-    std::vector<std::string> args;
-    int status;
-    const char* err;
-  } cases[] = {
+  const test::CliRefusal cases[] = {
       {{"reply"}, 2, "usage: fhr-cli reply STAMP [--handoff]"},
       {{"reply", "12"}, 2, "usage: fhr-cli reply STAMP [--handoff]"},
       {{"reply", "170305142201000", "--bogus"}, 2, "usage: fhr-cli reply STAMP [--handoff]"},

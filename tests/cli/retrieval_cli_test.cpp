@@ -9,6 +9,7 @@
 #include "articles/list_key.h"
 #include "articles/msgmans.h"
 #include "storage/fhrdb.h"
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/gpg_fixtures.h"
 #include "support/news_traffic.h"
@@ -48,21 +49,15 @@ TEST_F(CliRetrieval, AccountsAreCheckedStoredAndChosen) {
   EXPECT_EQ(record.Value("password"), "secret pw");
   EXPECT_TRUE(record.Value("lastarticle").empty());
 
-  struct Case {
-    std::vector<std::string> args;
-    std::string input;
-    int status;
-    std::string err;
+  const test::CliRefusal refused[] = {
+      {{"account", "add", "NEWS", "--host", "x"}, 1, "Sorry, the name 'NEWS' value already exists!"},
+      {{"account", "add", "v6", "--host", "::1"}, 1, "Sorry, colons ':' not allowed"},
+      {{"account", "add", "a", "--host", "x", "--auth"}, 1, "You have NNTP Authentication enabled", "pw\n"},
+      {{"account", "set", "news", "--lastarticle", "12x"}, 2, "--lastarticle needs an article number"},
+      {{"account", "set", "nobody", "--port", "1"}, 1, "there is no news account nobody"},
+      {{"account", "use", "nobody"}, 1, "there is no news account nobody"},
   };
-  const Case refused[] = {
-      {{"account", "add", "NEWS", "--host", "x"}, "", 1, "Sorry, the name 'NEWS' value already exists!"},
-      {{"account", "add", "v6", "--host", "::1"}, "", 1, "Sorry, colons ':' not allowed"},
-      {{"account", "add", "a", "--host", "x", "--auth"}, "pw\n", 1, "You have NNTP Authentication enabled"},
-      {{"account", "set", "news", "--lastarticle", "12x"}, "", 2, "--lastarticle needs an article number"},
-      {{"account", "set", "nobody", "--port", "1"}, "", 1, "there is no news account nobody"},
-      {{"account", "use", "nobody"}, "", 1, "there is no news account nobody"},
-  };
-  for (const Case& c : refused) {
+  for (const test::CliRefusal& c : refused) {
     auto result = Cli(c.args, c.input);
     EXPECT_EQ(result.status, c.status) << c.args[1] << " " << c.args[2];
     EXPECT_TRUE(Contains(result.err, c.err)) << result.err;

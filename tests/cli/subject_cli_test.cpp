@@ -9,6 +9,7 @@
 #include "subjects/hsub.h"
 #include "subjects/subject_line.h"
 #include "storage/fhrdb.h"
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/gpg_fixtures.h"
 #include "support/temp_dir.h"
@@ -97,38 +98,33 @@ TEST_F(CliSubjects, Mistakes) {
   ASSERT_EQ(Cli({"subject", "add", "--hsub", "--keyid", fx_.alice}, "taken\n").status, 0);
   ASSERT_EQ(Cli({"subject", "add", "--esub", "--keyid", fx_.bob}, "text\nkey\n").status, 0);
   const std::string& carol = fx_.carol;
-  const struct {
-    std::vector<std::string> args;
-    std::string input;
-    int status;
-    std::string error;
-  } cases[] = {
-      {{"subject"}, "", 2, "fhr-cli: usage: fhr-cli subject add"},
-      {{"subject", "add", "--hsub"}, "x\n", 2, "fhr-cli: usage:"},
-      {{"subject", "add", "--keyid", carol}, "x\n", 2, "fhr-cli: usage:"},
-      {{"subject", "add", "--hsub", "--esub", "--keyid", carol}, "x\n", 2, "fhr-cli: usage:"},
-      {{"subject", "add", "--hsub", "--keyid", carol, "secret"}, "x\n", 2, "fhr-cli: usage:"},
-      {{"subject", "add", "--hsub", "--keyid", "0xDEADBEEF"}, "x\n", 1,
-       "fhr-cli: the key 0xDEADBEEF is not a secret key"},
-      {{"subject", "add", "--hsub", "--keyid", fx_.nymserver}, "x\n", 1, "fhr-cli: the key " + fx_.nymserver},
-      {{"subject", "add", "--hsub", "--keyid", fx_.alice}, "x\n", 1, "fhr-cli: the key " + fx_.alice},  // in use
-      {{"subject", "add", "--esub", "--keyid", fx_.tydeNym}, "s\np\n", 1, "fhr-cli: "},  // tyde: no ESUB
-      {{"subject", "add", "--hsub", "--keyid", carol}, "\n", 1, "fhr-cli: the secret must not be empty"},
-      {{"subject", "add", "--esub", "--keyid", carol}, "s\n\n", 1, "fhr-cli: the passphrase must not be empty"},
-      {{"subject", "add", "--esub", "--keyid", carol}, "s\n", 1, "fhr-cli: no input for 'Passphrase'"},
-      {{"subject", "add", "--hsub", "--ekey", "--keyid", carol}, "s\n\n", 1,
-       "fhr-cli: With encrypt-key enabled a password is required!"},
-      {{"subject", "add", "--hsub", "--keyid", carol}, "taken\n", 1, "fhr-cli: This HASHED subject already exists!"},
-      {{"subject", "add", "--esub", "--keyid", carol}, "text\nkey\n", 1,
-       "fhr-cli: This ESUB subject/password pair already exists!"},
-      {{"subject", "enable", "1999"}, "", 1, "fhr-cli: there is no subject line 1999"},
-      {{"subject", "rm", "02000"}, "", 1, "fhr-cli: there is no subject line 02000"},
-      {{"tag", "test"}, "", 2, "fhr-cli: usage: fhr-cli tag"},
+  const test::CliRefusal cases[] = {
+      {{"subject"}, 2, "fhr-cli: usage: fhr-cli subject add"},
+      {{"subject", "add", "--hsub"}, 2, "fhr-cli: usage:", "x\n"},
+      {{"subject", "add", "--keyid", carol}, 2, "fhr-cli: usage:", "x\n"},
+      {{"subject", "add", "--hsub", "--esub", "--keyid", carol}, 2, "fhr-cli: usage:", "x\n"},
+      {{"subject", "add", "--hsub", "--keyid", carol, "secret"}, 2, "fhr-cli: usage:", "x\n"},
+      {{"subject", "add", "--hsub", "--keyid", "0xDEADBEEF"}, 1,
+       "fhr-cli: the key 0xDEADBEEF is not a secret key", "x\n"},
+      {{"subject", "add", "--hsub", "--keyid", fx_.nymserver}, 1, "fhr-cli: the key " + fx_.nymserver, "x\n"},
+      {{"subject", "add", "--hsub", "--keyid", fx_.alice}, 1, "fhr-cli: the key " + fx_.alice, "x\n"},  // in use
+      {{"subject", "add", "--esub", "--keyid", fx_.tydeNym}, 1, "fhr-cli: ", "s\np\n"},  // tyde: no ESUB
+      {{"subject", "add", "--hsub", "--keyid", carol}, 1, "fhr-cli: the secret must not be empty", "\n"},
+      {{"subject", "add", "--esub", "--keyid", carol}, 1, "fhr-cli: the passphrase must not be empty", "s\n\n"},
+      {{"subject", "add", "--esub", "--keyid", carol}, 1, "fhr-cli: no input for 'Passphrase'", "s\n"},
+      {{"subject", "add", "--hsub", "--ekey", "--keyid", carol}, 1,
+       "fhr-cli: With encrypt-key enabled a password is required!", "s\n\n"},
+      {{"subject", "add", "--hsub", "--keyid", carol}, 1, "fhr-cli: This HASHED subject already exists!", "taken\n"},
+      {{"subject", "add", "--esub", "--keyid", carol}, 1,
+       "fhr-cli: This ESUB subject/password pair already exists!", "text\nkey\n"},
+      {{"subject", "enable", "1999"}, 1, "fhr-cli: there is no subject line 1999"},
+      {{"subject", "rm", "02000"}, 1, "fhr-cli: there is no subject line 02000"},
+      {{"tag", "test"}, 2, "fhr-cli: usage: fhr-cli tag"},
   };
   for (const auto& c : cases) {
     auto r = Cli(c.args, c.input);
-    EXPECT_EQ(r.status, c.status) << c.error;
-    EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
   }
   EXPECT_EQ(Cli({"subject", "ls"}).out,
             "2000 active hashed " + fx_.alice + "\n2001 active encrypted " + fx_.bob + "\n");

@@ -9,6 +9,7 @@
 #include "subjects/esub.h"
 #include "subjects/hsub.h"
 #include "subjects/subject_library.h"
+#include "support/cli_refusal.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
@@ -67,26 +68,21 @@ TEST(CliTag, ReadsTheSecretFromADescriptor) {
 
 TEST(CliTag, Mistakes) {
   test::TempDir t;
-  const struct {
-    std::vector<std::string> args;
-    std::string input;
-    int status;
-    const char* error;
-  } cases[] = {
-      {{"tag"}, "", 2, "fhr-cli: usage: fhr-cli tag esub SUBJECT"},
-      {{"tag", "esub"}, "key\n", 2, "fhr-cli: usage: fhr-cli tag esub SUBJECT"},
-      {{"tag", "hsub", "secret-on-command-line"}, "", 2, "fhr-cli: usage:"},
-      {{"tag", "esub", ""}, "key\n", 2, "fhr-cli: the subject must not be empty"},
-      {{"tag", "esub", "s"}, "\n", 1, "fhr-cli: the passphrase must not be empty"},
-      {{"tag", "esub", "s"}, "", 1, "fhr-cli: no input for 'Passphrase' on standard input"},
-      {{"tag", "hsub"}, "\n", 1, "fhr-cli: the secret must not be empty"},
+  const test::CliRefusal cases[] = {
+      {{"tag"}, 2, "fhr-cli: usage: fhr-cli tag esub SUBJECT"},
+      {{"tag", "esub"}, 2, "fhr-cli: usage: fhr-cli tag esub SUBJECT", "key\n"},
+      {{"tag", "hsub", "secret-on-command-line"}, 2, "fhr-cli: usage:"},
+      {{"tag", "esub", ""}, 2, "fhr-cli: the subject must not be empty", "key\n"},
+      {{"tag", "esub", "s"}, 1, "fhr-cli: the passphrase must not be empty", "\n"},
+      {{"tag", "esub", "s"}, 1, "fhr-cli: no input for 'Passphrase' on standard input"},
+      {{"tag", "hsub"}, 1, "fhr-cli: the secret must not be empty", "\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--data-dir", t.path()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto r = RunCli(args, c.input);
-    EXPECT_EQ(r.status, c.status) << c.error;
-    EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
     EXPECT_EQ(r.out, "");
   }
 }

@@ -3,14 +3,18 @@
 #include "core/dont_show_again.h"
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
+#include "support/caught_failures.h"
 #include "support/faulty_file_layer.h"
 #include "support/scripted_msgdialog.h"
 #include "support/scripted_notice.h"
 #include "support/temp_dir.h"
+#include "support/text_checks.h"
 
 namespace fhr {
 namespace {
@@ -46,7 +50,7 @@ TEST_F(DontShowAgain, RuleTable) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(settings_.SetText("dontshow", c.stored));
     host_.shown.clear();
-    host_.reply = c.reply;
+    if (c.shown) host_.Answer(c.reply);
     EXPECT_EQ(ShowDontShowAgain(settings_, Notice(c.withCancel)), c.result);
     EXPECT_EQ(host_.shown.size(), c.shown ? 1u : 0u);
     EXPECT_EQ(settings_.Text("dontshow"), c.after);
@@ -54,9 +58,8 @@ TEST_F(DontShowAgain, RuleTable) {
 }
 
 TEST_F(DontShowAgain, TickedOnceIsNeverShownAgain) {
-  host_.reply = {kMrOk, true};
+  host_.Answer({kMrOk, true});
   EXPECT_EQ(ShowDontShowAgain(settings_, Notice(true)), kMrOk);
-  host_.reply = {kMrCancel, false};
   EXPECT_EQ(ShowDontShowAgain(settings_, Notice(true)), kMrOk);
   EXPECT_EQ(host_.shown, std::vector<std::string>({"commas"}));
 }
@@ -76,11 +79,22 @@ TEST_F(DontShowAgain, ATickThatCannotBeWrittenIsReportedAndTheAnswerStands) {
   test::ScriptedMsgDialog dialogs;
   test::FaultyFileLayer disk;
   disk.Fail(test::FileOp::kWrite, ENOSPC);
-  host_.reply = {kMrCancel, true};
+  host_.Answer({kMrCancel, true});
   EXPECT_EQ(ShowDontShowAgain(settings_, Notice(true)), kMrCancel);
   ASSERT_EQ(dialogs.texts().size(), 1u);
   EXPECT_TRUE(dialogs.texts()[0].starts_with("I couldn't remember not to show this notice again")) << dialogs.texts()[0];
   EXPECT_EQ(settings_.Text("dontshow"), "");
+}
+
+TEST_F(DontShowAgain, ANoticeTheTestDidNotScriptFailsItByName) {
+  int result = 0;
+  const std::vector<std::string> failures = test::FailuresOf([&] {
+    test::ScriptedNotice notices;
+    result = ShowDontShowAgain(settings_, Notice(true));
+  });
+  EXPECT_EQ(result, kMrOk);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(test::Contains(failures[0], "commas [Encrypt-Key Comma Usage] \"text\"")) << failures[0];
 }
 
 TEST_F(DontShowAgain, ResetShowsOneOrEveryNoticeAgain) {

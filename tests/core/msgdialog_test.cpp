@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "support/caught_failures.h"
 #include "support/scripted_msgdialog.h"
+#include "support/text_checks.h"
 
 namespace fhr {
 namespace {
@@ -55,17 +58,77 @@ TEST(MsgDialog, GoesThroughTheInstalledHostAndRestoresThePreviousOne) {
     {
       test::ScriptedMsgDialog inner;
       inner.Answer(kMrNo);
+      inner.TakeDefault();
       EXPECT_EQ(MsgDialog("Delete it?", MsgKind::Confirmation, kMbYesNo), kMrNo);
-      EXPECT_EQ(MsgDialog("Go on?", MsgKind::Confirmation, kMbOkCancel), kMrOk);  // unscripted: default
+      EXPECT_EQ(MsgDialog("Go on?", MsgKind::Confirmation, kMbOkCancel), kMrOk);
       EXPECT_EQ(inner.texts(), (std::vector<std::string>{"Delete it?", "Go on?"}));
-      EXPECT_EQ(inner.unscripted(), 1);
       EXPECT_EQ(inner.boxes()[0].caption, "Confirm");
     }
     EXPECT_EQ(CurrentMsgDialogHost(), &outer);
+    outer.Answer(kMrOk);
     MsgDialog("Done", MsgKind::Information, kMbOk);
     EXPECT_EQ(outer.boxes().size(), 1u);
   }
   EXPECT_EQ(CurrentMsgDialogHost(), nullptr);
+}
+
+TEST(ScriptedMsgDialog, FailsTheTestOnceForTheBoxesItWasNotToldOfNamingEach) {
+  const std::vector<std::string> failures = test::FailuresOf([] {
+    test::ScriptedMsgDialog boxes;
+    boxes.Answer(kMrYes);
+    EXPECT_EQ(MsgDialog("Delete it?", MsgKind::Confirmation, kMbYesNo), kMrYes);
+    // Unexpected boxes still take their default button, so the code goes on.
+    EXPECT_EQ(MsgDialog("Go on?", MsgKind::Confirmation, kMbOkCancel), kMrOk);
+    EXPECT_EQ(MsgDialog("Disk full", MsgKind::Error, kMbOk), kMrOk);
+  });
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(test::Contains(failures[0], "2 message box(es)")) << failures[0];
+  EXPECT_TRUE(test::Contains(failures[0], "[Confirm] \"Go on?\"")) << failures[0];
+  EXPECT_TRUE(test::Contains(failures[0], "[Error] \"Disk full\"")) << failures[0];
+  EXPECT_FALSE(test::Contains(failures[0], "Delete it?")) << "the scripted box is no failure";
+}
+
+// A test that reads the boxes back checks them itself; a box shown after
+// that is unexpected again.
+TEST(ScriptedMsgDialog, ReadingTheBoxesBackExpectsThoseShownSoFar) {
+  const std::vector<std::string> failures = test::FailuresOf([] {
+    test::ScriptedMsgDialog boxes;
+    MsgDialog("Saved.", MsgKind::Information, kMbOk);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Saved."});
+    MsgDialog("Disk full", MsgKind::Error, kMbOk);
+  });
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(test::Contains(failures[0], "1 message box(es)")) << failures[0];
+  EXPECT_TRUE(test::Contains(failures[0], "[Error] \"Disk full\"")) << failures[0];
+  EXPECT_EQ(test::FailuresOf([] {
+              test::ScriptedMsgDialog boxes;
+              MsgDialog("Saved.", MsgKind::Information, kMbOk);
+              EXPECT_EQ(boxes.boxes().size(), 1u);
+            }),
+            std::vector<std::string>{});
+}
+
+TEST(ScriptedMsgDialog, ScriptedBoxesAndDefaultsTakenOnPurposeAreNoFailure) {
+  EXPECT_EQ(test::FailuresOf([] {
+              test::ScriptedMsgDialog boxes;
+              boxes.TakeDefault();
+              boxes.Answer(kMrCancel);
+              MsgBox safer = MakeMsgBox("Overwrite?", MsgKind::Confirmation, kMbYesNo);
+              safer.default_button = kMrNo;
+              EXPECT_EQ(ShowMsgBox(safer), kMrNo);
+              EXPECT_EQ(MsgDialog("Go on?", MsgKind::Confirmation, kMbOkCancel), kMrCancel);
+            }),
+            std::vector<std::string>{});
+}
+
+TEST(ScriptedMsgDialog, AnAnswerThatIsNotAButtonOfTheBoxFailsTheTest) {
+  const std::vector<std::string> failures = test::FailuresOf([] {
+    test::ScriptedMsgDialog boxes;
+    boxes.Answer(kMrYes);
+    MsgDialog("Saved.", MsgKind::Information, kMbOk);
+  });
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(test::Contains(failures[0], "[Information] \"Saved.\"")) << failures[0];
 }
 
 TEST(MsgDialog, WithoutAHostNeverAgrees) {

@@ -19,16 +19,12 @@
 #include "support/decrypt_fixtures.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
+#include "support/text_checks.h"
 
 namespace fhr {
 namespace {
 
-bool Contains(const StringList& lines, const std::string& text) {
-  for (const std::string& line : lines) {
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
+using test::Contains;
 
 // Answers passphrase prompts from a script ("" when it runs out, which
 // cancels), closes don't-show-again notices with `noticeReply`, and records,
@@ -274,6 +270,7 @@ TEST_F(DecryptWorkflow, ThrowKeyidsNamesTheKeyThatOpenedTheMessage) {
       std::erase(events, "beep");
       EXPECT_EQ(events, std::vector<std::string>({"ask", "blend"}));
     }
+    for (const std::string& box : Boxes()) EXPECT_EQ(box, "   Bad passphrase!") << "only a cached passphrase fails";
   }
 }
 

@@ -18,16 +18,12 @@
 #include "support/gpg_fixtures.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
+#include "support/text_checks.h"
 
 namespace fhr {
 namespace {
 
-bool Contains(const StringList& lines, const std::string& text) {
-  for (const std::string& line : lines) {
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
+using test::Contains;
 
 class GpgOperations : public ::testing::Test {
  protected:

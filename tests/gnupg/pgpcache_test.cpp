@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "support/scripted_msgdialog.h"
 #include "support/temp_dir.h"
+#include "support/text_checks.h"
 
 namespace fhr {
 namespace {
@@ -153,6 +154,9 @@ TEST_F(PassphraseCache, EntriesNeedTheSessionKeyTheyWereMadeWith) {
   sessionKey_ = "another key";
   EXPECT_EQ(Lookup(*cache, "0x12345678"), "") << "a failed decryption is not a passphrase";
   EXPECT_EQ(cache->Count(), 1u);
+  // gpg's report of the failed decryption is shown.
+  ASSERT_EQ(dialogs_.texts().size(), 1u);
+  EXPECT_TRUE(test::Contains(dialogs_.texts()[0], "gpg: decryption failed: bad key")) << dialogs_.texts()[0];
 }
 
 }  // namespace

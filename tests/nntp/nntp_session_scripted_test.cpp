@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "nntp/nntp_session.h"
+#include "support/news_login_script.h"
 #include "support/recording_events.h"
 #include "support/scripted_peer.h"
 #include "support/test_news_account.h"
@@ -15,6 +16,7 @@
 namespace fhr {
 namespace {
 
+using test::DemandLogin;
 using test::ScriptedPeer;
 using test::TestNewsAccount;
 
@@ -55,12 +57,7 @@ using test::Contains;
 TEST(NntpSessionScriptedTest, LogsInOnDemandAndPipelinesArticles) {
   ScriptedPeer peer;
   Opening(peer);
-  peer.Expect("GROUP alt.anonymous.messages\r\n")
-      .Say("480 Authentication required\r\n")
-      .Expect("AUTHINFO USER reader\r\n")
-      .Say("381 Enter password\r\n")
-      .Expect("AUTHINFO PASS s3cret\r\n")
-      .Say("281 Authentication succeeded\r\n")
+  DemandLogin(peer.Expect("GROUP alt.anonymous.messages\r\n"))
       .Expect("GROUP alt.anonymous.messages\r\n")
       .Say("211 3 5 7 alt.anonymous.messages\r\n")
       .Expect("HDR subject 5-\r\n")
@@ -122,12 +119,7 @@ TEST(NntpSessionScriptedTest, LogsInOnDemandAndPipelinesArticles) {
 TEST(NntpSessionScriptedTest, AWrongPasswordIsAnErrorNotALoop) {
   ScriptedPeer peer;
   Opening(peer);
-  peer.Expect("GROUP alt.anonymous.messages\r\n")
-      .Say("480 Authentication required\r\n")
-      .Expect("AUTHINFO USER reader\r\n")
-      .Say("381 Enter password\r\n")
-      .Expect("AUTHINFO PASS s3cret\r\n")
-      .Say("481 Authentication failed\r\n")
+  DemandLogin(peer.Expect("GROUP alt.anonymous.messages\r\n"), "481 Authentication failed\r\n")
       .Expect("QUIT\r\n")
       .Say("205 Bye\r\n");
   peer.Start();
@@ -228,14 +220,7 @@ TEST(NntpSessionScriptedTest, ServerWithoutExtensionsGetsXhdr) {
 TEST(NntpSessionScriptedTest, AnswersToCapabilitiesSentAhead) {
   {
     ScriptedPeer peer;
-    WithoutStartTls(peer)
-        .Say("480 Authentication required\r\n")
-        .Expect("GROUP alt.test\r\n")
-        .Say("480 Authentication required\r\n")
-        .Expect("AUTHINFO USER reader\r\n")
-        .Say("381 Enter password\r\n")
-        .Expect("AUTHINFO PASS s3cret\r\n")
-        .Say("281 Authentication succeeded\r\n")
+    DemandLogin(WithoutStartTls(peer).Say("480 Authentication required\r\n").Expect("GROUP alt.test\r\n"))
         .Expect("GROUP alt.test\r\n")
         .Say("211 1 4 4 alt.test\r\n")
         .Expect("CAPABILITIES\r\n")

@@ -269,14 +269,15 @@ TEST(SubjectLineChecks, ACommaInTheEncryptKeyPasswordAsksFirst) {
   const std::string key = "0x1  a <a@nym.example>";
   const std::vector<std::string> others = {Line("2000", "s", false, "")};
   // Refused at the notice: the duplicate behind it is not reached.
-  notices.reply = {kMrCancel, false};
+  notices.Answer({kMrCancel, false});
   EXPECT_EQ(CheckSubjectLineEdit(Edit(key, "s", false, "", true, "a,b"), others, settings).problem,
             SubjectLineProblem::kCommaNotConfirmed);
   ASSERT_EQ(notices.shown, std::vector<std::string>{"commas"});
   EXPECT_EQ(notices.notices[0].caption, "Encrypt-Key Comma Usage");
   EXPECT_TRUE(notices.notices[0].withCancel);
   EXPECT_TRUE(notices.notices[0].text.starts_with("I see your Encrypt-Key password contains a comma."));
-  notices.reply = {kMrOk, false};
+  notices.Answer({kMrOk, false});
+  notices.Answer({kMrOk, false});
   EXPECT_EQ(CheckSubjectLineEdit(Edit(key, "s", false, "", true, "a,b"), others, settings).problem,
             SubjectLineProblem::kHashedDuplicate);
   EXPECT_EQ(CheckSubjectLineEdit(Edit(key, "t", false, "", true, "a,b"), others, settings).problem,

@@ -108,7 +108,7 @@ TEST_F(RetrievalInnTest, AConnectionCutMidPassLosesNothing) {
   ASSERT_TRUE(MakeGroup(400, &tagged));
   // The cut comes some way into the articles, inside one of them.
   test::TcpRelay relay(peers.port("NNTP_ANON_PORT"), {std::chrono::milliseconds(0), 60000});
-  ASSERT_TRUE(relay.Start());
+  relay.Start();
   RetrievalJob job = Job(RetrievalMode::kGet, relay.port(), "0");
   test::WorkerRun first = RunToEnd(job);
   ASSERT_TRUE(first.LastArticle().has_value());
@@ -130,7 +130,7 @@ TEST_F(RetrievalInnTest, AConnectionCutMidPassLosesNothing) {
 TEST(RetrievalInnTlsTest, WritingIntoADroppedTlsConnectionIsAnErrorNotASignal) {
   FHR_REQUIRE_PEERS(peers);
   auto relay = std::make_unique<test::TcpRelay>(peers.port("NNTP_ANON_PORT"), test::TcpRelay::Options{});
-  ASSERT_TRUE(relay->Start());
+  relay->Start();
   NewsServer server;
   server.host = "127.0.0.1";
   server.port = relay->port();

@@ -114,6 +114,7 @@ TEST(DbCorruption, DamagedFilesNeverCrashAndReportErrors) {
       }
     }
     EXPECT_GT(failures, static_cast<int>(image.size()));
+    EXPECT_FALSE(boxes.boxes().empty()) << "the damage is reported";
     // Bytes after the free list are not part of the database.
     for (const std::string& junk : {std::string(1, '\0'), std::string(100, '\xFF'), image}) {
       Records records;

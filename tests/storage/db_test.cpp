@@ -175,6 +175,7 @@ TEST(DbKeys, ARecordIsNeverTreatedAsAFolder) {
   ASSERT_TRUE(Write(*db, "settings", "keep me"));
   EXPECT_FALSE(Write(*db, "settings" + kFF + "x", "y"));
   EXPECT_EQ(ReadText(*db, "settings"), "keep me");
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{" Invalid database key!"});
 }
 
 TEST(DbSpace, FreedBlocksMergeAreReusedFirstFitAndMoveTheEndBack) {
@@ -326,6 +327,8 @@ TEST(DbErrors, AnUnreadableRootIsAnOpenErrorAndIsNeverSaved) {
     TDB db(dir.file("fhr.db"));
     db.Open();
     EXPECT_EQ(db.OpenError(), kDbDecompressionError);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_TRUE(boxes.texts()[0].starts_with(" Database decompression error!")) << boxes.texts()[0];
     Write(db, "other", "y");
     EXPECT_FALSE(db.SaveToFile(""));
   }
@@ -399,6 +402,7 @@ TEST(DbFile, RecordsBesideALoadedFolderLeaveItLoadedAndEveryRecordSurvives) {
   // The new folder is not in its parent's names until stored: renaming a
   // record beside it to its name is refused, not a second "inbox".
   EXPECT_FALSE(db.RenameRecord("hosts", "INBOX"));
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{" Database name already exists!"});
   EXPECT_EQ(db.KindOf("inbox"), TDB::EntryKind::kFolder);
   StringList names;
   ASSERT_TRUE(db.ReadStrings("inbox", names));

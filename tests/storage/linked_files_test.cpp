@@ -9,6 +9,8 @@
 
 #include <ctime>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,8 @@ struct LinkedWrite {
   // program reported success.
   std::function<bool(const test::TempDir& dir, const std::string& target, test::ScriptedPassphrasePrompt& prompt)>
       run;
+  // How the boxes shown on the way begin, in order.
+  std::vector<std::string> boxes = {};
 };
 
 // A database opened from a regular file, whose name then becomes a link.
@@ -59,7 +63,8 @@ const LinkedWrite kWrites[] = {
        const bool saved = db && db->SaveDatabase();
        if (db) db->SetChanged(false);
        return saved;
-     }},
+     },
+     {"Problem! I couldn't save the database!"}},
     {"fhr.db",  // secure mode switched on: the link's target must not stay the plain copy
      [](const test::TempDir& dir, const std::string& target, test::ScriptedPassphrasePrompt& prompt) {
        auto db = OpenThenLink(dir, target);
@@ -68,12 +73,14 @@ const LinkedWrite kWrites[] = {
        const bool saved = db->ToggleSecureMode() && db->SaveDatabase();
        db->SetChanged(false);
        return saved;
-     }},
+     },
+     {"Secure Mode is set!", "Problem! I couldn't save the database!"}},
     {"fhr.db",  // opened through the link
      [](const test::TempDir& dir, const std::string& target, test::ScriptedPassphrasePrompt&) {
        LinkInPlaceOf(dir, "fhr.db", target);
        return OpenMailDatabase(dir.file("fhr.db")) != nullptr;
-     }},
+     },
+     {" Database read exception!"}},
     {"fhr.ini",
      [](const test::TempDir& dir, const std::string&, test::ScriptedPassphrasePrompt&) {
        return Settings(dir.file("fhr.ini")).SetFlag("savetimeouts", true);
@@ -116,6 +123,9 @@ TEST(LinkedDataFiles, LinkedFileWasWrittenThroughOrReplacedByARegularFile) {
     if (std::string(write.file) != "fhr.db") LinkInPlaceOf(dir, write.file, target);
 
     EXPECT_FALSE(write.run(dir, target, prompt));
+    const std::vector<std::string> shown = dialogs.texts();
+    ASSERT_EQ(shown.size(), write.boxes.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i].starts_with(write.boxes[i])) << shown[i];
     EXPECT_EQ(elsewhere.read("target"), bytes);
     struct stat st {};
     ASSERT_EQ(::lstat(dir.file(write.file).c_str(), &st), 0);

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/msgdialog.h"
+#include "support/caught_failures.h"
 #include "support/scripted_msgdialog.h"
+#include "support/scripted_passphrase_prompt.h"
+#include "support/text_checks.h"
 
 namespace fhr {
 namespace {
@@ -109,6 +116,46 @@ TEST(SecModeDialog, WithoutAPromptTheDialogIsCancelled) {
   ScopedPassphrasePrompt none(nullptr);
   TDBSecModeDlg dialog(SecModeDlgMode::kOpen);
   EXPECT_EQ(ShowSecModeDialog(dialog), kMrCancel);
+}
+
+// The scripted prompt answers a dialog from its script; a dialog the script
+// leaves open is cancelled and fails the test, unless the test scripted the
+// Cancel itself.
+TEST(ScriptedPassphrasePrompt, ADialogTheScriptLeavesOpenFailsTheTest) {
+  const struct {
+    const char* what;
+    std::function<void(test::ScriptedPassphrasePrompt&)> script;
+    bool refused;  // the script's first entry is refused with a box
+    int result;
+    bool fails;
+  } cases[] = {
+      {"nothing scripted", [](test::ScriptedPassphrasePrompt&) {}, false, kMrCancel, true},
+      {"too short, then nothing", [](test::ScriptedPassphrasePrompt& p) { p.Type("short"); }, true, kMrCancel, true},
+      {"too short, then Cancel",
+       [](test::ScriptedPassphrasePrompt& p) {
+         p.Type("short");
+         p.Cancel();
+       },
+       true, kMrCancel, false},
+      {"accepted", [](test::ScriptedPassphrasePrompt& p) { p.TypeTwice("correct horse"); }, false, kMrOk, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int result = 0;
+    const std::vector<std::string> failures = test::FailuresOf([&] {
+      test::ScriptedMsgDialog boxes;
+      test::ScriptedPassphrasePrompt prompt;
+      c.script(prompt);
+      if (c.refused) boxes.Answer(kMrOk);
+      TDBSecModeDlg dialog(SecModeDlgMode::kSetUp);
+      result = ShowSecModeDialog(dialog);
+    });
+    EXPECT_EQ(result, c.result);
+    ASSERT_EQ(failures.size(), c.fails ? 1u : 0u);
+    if (c.fails) {
+      EXPECT_TRUE(test::Contains(failures[0], "[ Secure Mode ]")) << failures[0];
+    }
+  }
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ class SecureDb : public ::testing::Test {
     MakePlainDatabase();
     auto db = Open();
     prompt_.TypeTwice(passphrase);
+    dialogs_.Answer(kMrOk);
     ASSERT_TRUE(db->ToggleSecureMode());
+    ASSERT_EQ(dialogs_.texts().back(), "Secure Mode is set!");
     ASSERT_TRUE(db->SaveDatabase());
   }
 
@@ -156,8 +158,10 @@ TEST_F(SecureDb, RoundTripOnSaveReopenChangeOff) {
 
 TEST_F(SecureDb, CancelledOrMissingPassphraseRefusesTheOpen) {
   MakeSecureDatabase("correct horse");
-  auto db = Open();  // the script is empty: the dialog is cancelled
+  prompt_.Cancel();
+  auto db = Open();
   EXPECT_EQ(db->OpenError(), kDbPassphraseRefused);
+  prompt_.Cancel();
   EXPECT_EQ(OpenMailDatabase(DbFile()), nullptr);
 }
 
@@ -188,7 +192,9 @@ TEST_F(SecureDb, APlainFileAndItsHardLinksAreErasedWhenTheEncryptedOneTakesItsNa
   ASSERT_EQ(::link(DbFile().c_str(), dir_.file("user-link").c_str()), 0);
   auto db = Open();
   prompt_.TypeTwice("correct horse");
+  dialogs_.Answer(kMrOk);
   ASSERT_TRUE(db->ToggleSecureMode());
+  EXPECT_EQ(dialogs_.texts(), std::vector<std::string>{"Secure Mode is set!"});
   ASSERT_TRUE(db->SaveDatabase());
   // The link shares the old file's bytes, which were overwritten.
   const std::string linked = dir_.read("user-link");
@@ -280,6 +286,7 @@ TEST_F(SecureDb, AFailedEncryptionLeavesTheOldFileAndTheChanges) {
   std::vector<std::string> status;
   db->SetStatusSink([&](const std::string& text) { status.push_back(text); });
   EXPECT_FALSE(db->SaveDatabase());
+  EXPECT_EQ(dialogs_.texts().back(), "gpg: Invalid option \"--no-such-option\"");
   EXPECT_TRUE(db->Changed());
   EXPECT_EQ(dir_.read("fhr.db"), before);
   EXPECT_FALSE(std::ifstream(dir_.file("fhr.db.tmp")).good());

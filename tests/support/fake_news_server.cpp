@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "support/loopback_listener.h"
+
 namespace fhr::test {
 
 FakeNewsServer::FakeNewsServer(std::string group, std::int64_t low, std::int64_t high)
@@ -44,15 +46,9 @@ bool FakeNewsServer::WaitUntilStalled() {
 }
 
 void FakeNewsServer::Start() {
-  listen_fd_ = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  listen(listen_fd_, 4);
-  socklen_t size = sizeof address;
-  getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &size);
-  port_ = ntohs(address.sin_port);
+  const LoopbackListener listener = ListenOnLoopback(4);
+  listen_fd_ = listener.fd;
+  port_ = listener.port;
   thread_ = std::thread([this] { Serve(); });
 }
 

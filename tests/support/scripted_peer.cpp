@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "support/loopback_listener.h"
+
 namespace fhr::test {
 
 namespace {
@@ -58,15 +60,9 @@ ScriptedPeer& ScriptedPeer::Hangup() {
 }
 
 void ScriptedPeer::Start() {
-  listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  listen(listen_fd_, 1);
-  socklen_t length = sizeof address;
-  getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
+  const LoopbackListener listener = ListenOnLoopback(1);
+  listen_fd_ = listener.fd;
+  port_ = listener.port;
   thread_ = std::thread([this] { Serve(); });
 }
 

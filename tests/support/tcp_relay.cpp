@@ -12,6 +12,8 @@
 #include <deque>
 #include <string>
 
+#include "support/loopback_listener.h"
+
 namespace fhr::test {
 
 namespace {
@@ -66,19 +68,11 @@ TcpRelay::~TcpRelay() {
   if (listen_fd_ >= 0) close(listen_fd_);
 }
 
-bool TcpRelay::Start() {
-  listen_fd_ = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listen_fd_, 8) != 0) {
-    return false;
-  }
-  socklen_t size = sizeof address;
-  getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &size);
-  port_ = ntohs(address.sin_port);
+void TcpRelay::Start() {
+  const LoopbackListener listener = ListenOnLoopback(8);
+  listen_fd_ = listener.fd;
+  port_ = listener.port;
   acceptor_ = std::thread([this] { Accept(); });
-  return true;
 }
 
 void TcpRelay::Accept() {

@@ -34,8 +34,8 @@ class TcpRelay {
   TcpRelay(const TcpRelay&) = delete;
   TcpRelay& operator=(const TcpRelay&) = delete;
 
-  // False when the relay could not listen.
-  bool Start();
+  // Starts listening and relaying; port() is valid afterwards.
+  void Start();
   int port() const { return port_; }
 
  private:

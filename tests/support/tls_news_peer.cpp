@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "support/loopback_listener.h"
+
 namespace fhr::test {
 namespace {
 
@@ -106,16 +108,9 @@ TlsNewsPeer::TlsNewsPeer(const TestCertificate& certificate, Mode mode) : mode_(
   ctx_ = SSL_CTX_new(TLS_server_method());
   SSL_CTX_use_certificate(ctx_, certificate.cert.get());
   SSL_CTX_use_PrivateKey(ctx_, certificate.key.get());
-  listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listen_fd_, 4) != 0 ||
-      getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  }
-  port_ = ntohs(address.sin_port);
+  const LoopbackListener listener = ListenOnLoopback(4);
+  listen_fd_ = listener.fd;
+  port_ = listener.port;
   thread_ = std::thread([this] { Serve(); });
 }
 

@@ -104,11 +104,12 @@ TEST_F(Reply, TheNymHeaderNamesTheNymItsKeyAndItsServersType) {
 TEST_F(Reply, EncryptKeyLayersArePeeledFromTheCopyOnlyAfterTheNotice) {
   const StringList lines = fx_.Lines("twolayers.txt");
   const StringList before = lines;
+  notices_.Answer({kMrOk, false});
   const std::optional<StringList> reply = PrepareReply(Env(), KeyFor(lines, "2000"), lines);
   ASSERT_TRUE(reply);
   EXPECT_EQ(lines.Text(), before.Text());
   EXPECT_EQ((*reply)[0], Header());
-  ASSERT_FALSE(notices_.notices.empty());
+  ASSERT_EQ(notices_.notices.size(), 1u);
   EXPECT_EQ(notices_.notices[0].key, "symmetric");
   EXPECT_EQ(notices_.notices[0].caption, "Symmetric Encryption");
   EXPECT_FALSE(notices_.notices[0].withCancel);
@@ -124,7 +125,11 @@ TEST_F(Reply, EncryptKeyLayersArePeeledFromTheCopyOnlyAfterTheNotice) {
 TEST_F(Reply, ALayerThatWillNotOpenStopsTheReply) {
   StoreSubjectLine("2000", fx_.alice, "wrong one,wrong two");
   const StringList lines = fx_.Lines("twolayers.txt");
+  notices_.Answer({kMrOk, false});
+  dialogs_.Answer(kMrOk);
   EXPECT_FALSE(ReplyToMessage(Env(), KeyFor(lines, "2000"), lines));
+  EXPECT_EQ(notices_.shown, std::vector<std::string>{"symmetric"});
+  EXPECT_EQ(dialogs_.texts(), std::vector<std::string>{"Bad passphrase at position 1."});
   EXPECT_EQ(clipboard_.puts, 0);
   EXPECT_TRUE(statuses_.empty());
 }

@@ -182,11 +182,14 @@ class CfgMsgDialogsTest : public QObject {
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 
     f.boxes.Answer(kMrOk);
+    f.boxes.Answer(kMrOk);
     Find<QPushButton>(&dialog, "DeleteBtn")->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(QGuiApplication::clipboard()->text(),
              Crlf("Pgp: sign=" + f.gpg.tydeNym + "; encrypt=" + f.gpg.tydeConfig +
                   ";\nTo: config@tyde1.invalid\n\ndelete: yes\n~~\n"));
+    QCOMPARE(f.boxes.texts().back(), std::string("The message is on the clipboard. Paste it into your mail program; "
+                                                 "the clipboard will be cleared in 120 seconds."));
   }
 };
 

@@ -121,7 +121,7 @@ class SubjectLinesDialogsTest : public QObject {
     Type(&dialog, "SubPhrase", "esub pass");
     dialog.accept();
     Type(&dialog, "KeyPhrase", "one,two");
-    f.notices.reply = {kMrCancel, false};
+    f.notices.Answer({kMrCancel, false});
     dialog.accept();
     QVERIFY(dialog.isVisible());
     QVERIFY(test::SaveScreenshot(&dialog, "subjects_dlg"));
@@ -131,7 +131,7 @@ class SubjectLinesDialogsTest : public QObject {
                                                         "With encrypt-key enabled a password is required!"}));
     QCOMPARE(f.notices.shown, std::vector<std::string>{"commas"});
 
-    f.notices.reply = {kMrOk, false};
+    f.notices.Answer({kMrOk, false});
     dialog.accept();
     QVERIFY(!dialog.isVisible());
     const SubjectLine made = ParseSubjectLine(dialog.Result());

@@ -340,7 +340,7 @@ class MailCommandsTest : public QObject {
     // Every byte is slowed down and the link is narrow, so the pass is still
     // running when cancelled, however many requests it keeps in flight.
     test::TcpRelay relay(peers.port("NNTP_ANON_PORT"), {std::chrono::milliseconds(60), 0, 64 * 1024});
-    QVERIFY(relay.Start());
+    relay.Start();
     test::TempDir dir;
     const ResolvedPaths paths = test::DataDirPaths(dir);
     Prepare(paths, group, relay.port());
