@@ -99,10 +99,10 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome, QW
   connect(startTimer_, &QTimer::timeout, this, &TFHRMainWin::StartTimerFired);
   connect(checkMailTimer_, &QTimer::timeout, this, &TFHRMainWin::CheckMailMinute);
   connect(timer4_, &QTimer::timeout, this, &TFHRMainWin::ShakeErrorText);
+  actions_ = new ActionSet(this, WindowKind::kMain, [this] { return CurrentView(); });
   BuildToolBar();
   BuildPanes();
-  BuildMenus();
-  BuildTrayMenu();
+  ConnectCommands();
   ReplaceTrayHost(std::make_unique<QtTrayHost>());
   UpdateCaption();
   DatabaseFile databaseFile = ReadDatabaseFile(paths_.DbFileName());

@@ -17,7 +17,7 @@ void TFHRMainWin::SecureModeCommand() {
   if (db_ && db_->ToggleSecureMode(&notice) && db_->SaveDatabase() && !notice.empty()) {
     MsgDialog(notice, MsgKind::Information, kMbOk);
   }
-  Command("FileSecuremode")->setChecked(db_ && db_->IsSecure());
+  actions_->Action(ActionId::kSecureMode)->setChecked(db_ && db_->IsSecure());
 }
 
 }  // namespace fhr
