@@ -91,7 +91,9 @@ QMenu* ActionSet::BuildMenu(MenuId id, QMenu* menu) {
       }
       case PlacedEntry::Kind::kAction: {
         const ActionSpec& action = Spec(entry.action);
-        auto* item = new QAction(action.text, this);
+        // Each entry belongs to its menu, as an entry the menu made itself
+        // would: a menu handed to the tray finds its own entries.
+        auto* item = new QAction(action.text, menu);
         item->setObjectName(action.name);
         if (*action.shortcut != '\0') item->setShortcut(QKeySequence(action.shortcut));
         item->setCheckable(action.control == ActionControl::kCheckEntry);
