@@ -2,11 +2,24 @@
 
 #include "articles/list_key.h"
 #include "articles/message_text.h"
+#include "gnupg/pgp_markers.h"
+#include "ui/header_filter.h"
 
 namespace fhr {
 
 std::string MessageWindowCaption(const std::string& key, const StringList& lines) {
   return ExtractSender(lines) + "  " + ParseListKey(key).subject;
+}
+
+WindowView MessageWindowView(const StringList& lines, bool textSelected) {
+  WindowView view;
+  view.rows = view.selected = 1;
+  view.pane = PaneName::kMessage;
+  view.selectedNeedDecryption = view.messagePaneNeedsDecryption = NeedsDecryption(lines);
+  view.selectedWholeBlock = view.messagePaneWholeBlock = GPGIsPGPMessage(lines);
+  view.paneEmpty = view.messagePaneEmpty = false;
+  view.paneHasSelection = textSelected;
+  return view;
 }
 
 WindowPoint WindowCascade::Next(WindowPoint mainTopLeft, int width, int height, int screenWidth,

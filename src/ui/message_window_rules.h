@@ -1,16 +1,22 @@
 #pragma once
-// The rules of a message window that are not drawing: its caption and where
-// each new window opens (the cascade).
+// The rules of a message window that are not drawing: its caption, the view
+// its commands' rules see, and where each new window opens (the cascade).
 #include <optional>
 #include <string>
 
 #include "core/stringlist.h"
+#include "ui/command_state.h"
 
 namespace fhr {
 
 // The sender the lines name (ExtractSender), two blanks and the key's
 // normalised subject (field 2).
 std::string MessageWindowCaption(const std::string& key, const StringList& lines);
+
+// A message window is the main window showing one selected message on its
+// Message pane: the same rules decide its tool bar and menus. `lines` are
+// the message's, `textSelected` whether some of its text is selected.
+WindowView MessageWindowView(const StringList& lines, bool textSelected);
 
 struct WindowPoint {
   int x = 0;

@@ -108,6 +108,7 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome, QW
   resize(800, 560);
   runner_ = std::make_unique<RetrievalRunner>(
       [this](int pass, WorkerMessage& message) { OnWorkerMessage(pass, message); });
+  actions_ = new ActionSet(this, WindowKind::kMain, [this] { return CurrentView(); });
   BuildToolBar();
   BuildPanes();
   // A pass a timer starts is Get Mail without the user: nobody may be there
@@ -119,8 +120,7 @@ TFHRMainWin::TFHRMainWin(const ResolvedPaths& paths, FirstRunWelcome welcome, QW
                                  mailTimers_->pass().SetTimed(false);
                                },
                                this);
-  BuildMenus();
-  BuildTrayMenu();
+  ConnectCommands();
   ReplaceTrayHost(std::make_unique<QtTrayHost>());
   UpdateCaption();
   DatabaseFile databaseFile = ReadDatabaseFile(paths_.DbFileName());

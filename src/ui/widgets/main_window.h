@@ -19,13 +19,13 @@
 #include "ui/command_gate.h"
 #include "ui/close_sequence.h"
 #include "ui/command_state.h"
+#include "ui/widgets/action_set.h"
 #include "ui/message_window_rules.h"
 #include "ui/tray_state.h"
 
-class QAction;
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
@@ -33,7 +33,6 @@ class QStackedWidget;
 class QTabBar;
 class QTableView;
 class QTimer;
-class QToolButton;
 
 namespace fhr {
 namespace test {
@@ -225,22 +224,15 @@ class TFHRMainWin : public QMainWindow {
   // Layout (main_window_layout.cpp).
   void BuildToolBar();
   void BuildPanes();
-  void BuildMenus();
+  // What each command of the menus, the tool bar and the popups runs.
+  void ConnectCommands();
   void ApplyFonts();
   void SizeColumns();
-  QAction* AddAction(QMenu* menu, const char* name, const QString& caption);
-  // The menu entry of that object name.
-  QAction* Command(const char* name) const;
-  void SetAvailable(QObject* command, bool on);
 
-  // Availability (main_window_menus.cpp).
+  // Availability (main_window_menus.cpp): the menus apply the rules as
+  // they open, the tool bar when the pane or the selection changes.
   WindowView CurrentView() const;
   void ApplyPaneRules();
-  void UpdateFileMenu();
-  void UpdateEditMenu();
-  void UpdateToolsMenus();
-  void UpdatePopup1();
-  void UpdatePopup2();
   QPlainTextEdit* VisiblePane() const;
 
   // The message list (main_window_list.cpp).
@@ -276,7 +268,6 @@ class TFHRMainWin : public QMainWindow {
   void SecureModeCommand();
 
   // Tray (main_window_tray.cpp).
-  void BuildTrayMenu();
   // Shows the icon when there is one to show.
   void ShowTrayIcon(const std::optional<TrayState::Icon>& icon);
   TrayChoice CurrentTrayChoice() const;
@@ -335,16 +326,15 @@ class TFHRMainWin : public QMainWindow {
   bool firstRun_ = false;
   // The tray.
   std::unique_ptr<TrayHost> tray_;
-  QMenu* trayMenu_ = nullptr;
   TrayState trayState_;
 
+  // The menus, popups and tool bar controls, made from the action table.
+  ActionSet* actions_ = nullptr;
   // Tool bar.
   QWidget* toolBar_ = nullptr;
   QPushButton* getBtn_ = nullptr;
-  QPushButton* copyMsgBtn_ = nullptr;
-  QToolButton* copyBtn_ = nullptr;
-  QToolButton* decryptBtn_ = nullptr;
-  QToolButton* deleteBtn_ = nullptr;
+  QAbstractButton* copyMsgBtn_ = nullptr;
+  QAbstractButton* decryptBtn_ = nullptr;
   QCheckBox* subjects_ = nullptr;
   QLabel* label1_ = nullptr;
   QLabel* label2_ = nullptr;
@@ -362,16 +352,6 @@ class TFHRMainWin : public QMainWindow {
   QPlainTextEdit* status_ = nullptr;
   QPlainTextEdit* log_ = nullptr;
   StatusPanels* statusBar_ = nullptr;
-  // Menus.
-  QMenu* fileMenu_ = nullptr;
-  QMenu* open1_ = nullptr;
-  QMenu* editMenu_ = nullptr;
-  QMenu* view1_ = nullptr;
-  QMenu* toolsMenu_ = nullptr;
-  QMenu* messages1_ = nullptr;
-  QMenu* helpMenu_ = nullptr;
-  QMenu* popupMenu1_ = nullptr;
-  QMenu* popupMenu2_ = nullptr;
   // The message windows of this run and where the next one opens.
   QList<QPointer<TMsgWin>> msgWins_;
   WindowCascade cascade_;

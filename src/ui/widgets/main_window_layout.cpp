@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -20,7 +19,6 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -39,7 +37,6 @@
 #include "ui/widgets/verdict_bar.h"
 #include "ui/widgets/message_list_model.h"
 #include "ui/widgets/message_list_view.h"
-#include "ui/widgets/painted_icons.h"
 #include "ui/widgets/status_panels.h"
 #include "ui/widgets/tool_controls.h"
 
@@ -56,19 +53,6 @@ QWidget* Gap(int width, QSizePolicy::Policy policy) {
 
 }  // namespace
 
-QAction* TFHRMainWin::AddAction(QMenu* menu, const char* name, const QString& caption) {
-  QAction* action = menu->addAction(caption);
-  action->setObjectName(name);
-  return action;
-}
-
-QAction* TFHRMainWin::Command(const char* name) const { return findChild<QAction*>(name); }
-
-void TFHRMainWin::SetAvailable(QObject* command, bool on) {
-  if (auto* action = qobject_cast<QAction*>(command)) action->setEnabled(on);
-  if (auto* widget = qobject_cast<QWidget*>(command)) widget->setEnabled(on);
-}
-
 void TFHRMainWin::BuildToolBar() {
   // A tool bar too narrow for its controls moves the last ones into its
   // overflow menu (the arrow at its right end) rather than overlapping them.
@@ -79,29 +63,15 @@ void TFHRMainWin::BuildToolBar() {
   bar->setFloatable(false);
   bar->setContentsMargins(2, 1, 4, 0);
 
-  getBtn_ = new QPushButton(" Get Mail  ");
-  getBtn_->setObjectName("GetBtn");
+  getBtn_ = static_cast<QPushButton*>(actions_->Button(ActionId::kGetMailButton));
   QFont italic = getBtn_->font();
   italic.setItalic(true);
   getBtn_->setFont(italic);
-  SetHint(getBtn_, " Get mail | Get new newsgroup mail ");
-  copyMsgBtn_ = new QPushButton("Reply");
-  copyMsgBtn_->setObjectName("CopyMsgBtn");
-  SetHint(copyMsgBtn_, QFileInfo::exists(QString::fromStdString(paths_.CompanionFileName()))
-                           ? " Reply message | Reply to message via FHL  "
-                           : " Copy message | Copy message to clipboard ");
-  for (QPushButton* button : {getBtn_, copyMsgBtn_}) {
-    button->setMinimumSize(80, 30);
-    button->setFocusPolicy(Qt::TabFocus);
+  copyMsgBtn_ = actions_->Button(ActionId::kReplyButton);
+  if (QFileInfo::exists(QString::fromStdString(paths_.CompanionFileName()))) {
+    SetHint(copyMsgBtn_, " Reply message | Reply to message via FHL  ");
   }
-  copyBtn_ = IconButton("CopyBtn", CopyIcon());
-  SetHint(copyBtn_, " Copy | Copy selected text to clipboard ");
-  decryptBtn_ = IconButton("DecryptBtn", DecryptIcon());
-  SetHint(decryptBtn_, " Decrypt | Decrypt selected messages ");
-  deleteBtn_ = IconButton("DeleteBtn", DeleteIcon());
-  SetHint(deleteBtn_, " Delete | Delete selected messages");
-  // The Delete key is this button's: it asks and deletes when the button can.
-  deleteBtn_->setShortcut(QKeySequence(Qt::Key_Delete));
+  decryptBtn_ = actions_->Button(ActionId::kDecryptButton);
   subjects_ = new QCheckBox("&Check");
   subjects_->setObjectName("Subjects");
   SetHint(subjects_, " Check mail | Tick this box to just check for new messages but don't retrieve");
@@ -119,14 +89,13 @@ void TFHRMainWin::BuildToolBar() {
   proxyBox_->setMinimumWidth(105);
   label1_->setBuddy(proxyBox_);
 
-  bar->addWidget(getBtn_);
-  bar->addWidget(copyMsgBtn_);
-  bar->addSeparator();
-  bar->addWidget(copyBtn_);
-  bar->addWidget(decryptBtn_);
-  bar->addSeparator();
-  bar->addWidget(deleteBtn_);
-  bar->addSeparator();
+  for (QWidget* control : actions_->ToolBarControls()) {
+    if (control == nullptr) {
+      bar->addSeparator();
+    } else {
+      bar->addWidget(control);
+    }
+  }
   bar->addWidget(Gap(15, QSizePolicy::Fixed));
   bar->addWidget(subjects_);
   // The account and proxy boxes keep to the right edge.
@@ -139,18 +108,7 @@ void TFHRMainWin::BuildToolBar() {
   bar->addWidget(label1_)->setVisible(showProxy);
   bar->addWidget(proxyBox_)->setVisible(showProxy);
 
-  for (QWidget* w : {static_cast<QWidget*>(copyMsgBtn_), static_cast<QWidget*>(copyBtn_),
-                     static_cast<QWidget*>(decryptBtn_), static_cast<QWidget*>(deleteBtn_)}) {
-    w->setEnabled(false);
-  }
-
-  connect(copyMsgBtn_, &QPushButton::clicked, this, &TFHRMainWin::ReplyCommand);
-  connect(getBtn_, &QPushButton::clicked, this, &TFHRMainWin::GetMailCommand);
   connect(subjects_, &QCheckBox::toggled, this, &TFHRMainWin::OnSubjectsToggled);
-  connect(decryptBtn_, &QToolButton::clicked, this, &TFHRMainWin::DecryptCommand);
-
-  connect(copyBtn_, &QToolButton::clicked, this, &TFHRMainWin::CopyFromPane);
-  connect(deleteBtn_, &QToolButton::clicked, this, [this] { DeleteCommand(false); });
   connect(serverBox_, &NameBox::chosen, this, &TFHRMainWin::OnAccountChosen);
   connect(proxyBox_, &NameBox::chosen, this, &TFHRMainWin::OnProxyChosen);
 }
@@ -235,14 +193,11 @@ void TFHRMainWin::BuildPanes() {
           });
   connect(tabControl_, &QTabBar::currentChanged, this, [this] { ApplyPaneRules(); });
   connect(fewerHeaders_, &QCheckBox::toggled, this, &TFHRMainWin::SetFewerHeaders);
-  for (QPlainTextEdit* pane : {message_, status_}) {
+  for (QPlainTextEdit* pane : {message_, status_, log_}) {
     connect(pane, &QPlainTextEdit::copyAvailable, this, [this, pane](bool yes) {
-      if (VisiblePane() == pane) SetAvailable(copyBtn_, yes);
+      if (VisiblePane() == pane) SetAvailable(actions_->Button(ActionId::kCopyButton), yes);
     });
   }
-  connect(log_, &QPlainTextEdit::copyAvailable, this, [this](bool yes) {
-    if (VisiblePane() == log_) SetAvailable(copyBtn_, yes);
-  });
   connect(message_, &QPlainTextEdit::textChanged, this, &TFHRMainWin::OnMessagePaneChanged);
   // Open: a double click or the Enter key in the list.
   connect(listView_, &QTableView::doubleClicked, this, &TFHRMainWin::OpenCommand);
@@ -253,15 +208,25 @@ void TFHRMainWin::BuildPanes() {
   }
 }
 
-void TFHRMainWin::BuildMenus() {
-  QMenuBar* bar = menuBar();
-  fileMenu_ = bar->addMenu("&File");
-  fileMenu_->setObjectName("FileMenu");
-  connect(AddAction(fileMenu_, "FileGetMailItem", "&Get mail"), &QAction::triggered, this,
-          &TFHRMainWin::GetMailCommand);
-  open1_ = fileMenu_->addMenu("&Open");
-  open1_->setObjectName("Open1");
-  open1_->menuAction()->setObjectName("Open1Item");
+void TFHRMainWin::ConnectCommands() {
+  ActionSet& a = *actions_;
+  a.On(Command::kGetMail, [this] { GetMailCommand(); });
+  a.On(Command::kReply, [this] { ReplyCommand(); });
+  a.On(Command::kCopy, [this] { CopyFromPane(); });
+  a.On(Command::kDecrypt, [this] { DecryptCommand(); });
+  a.On(Command::kDelete, [this] { DeleteCommand(false); });
+  a.On(Command::kDeleteFromPopup, [this] { DeleteCommand(true); });
+  a.On(Command::kOpen, [this] { OpenCommand(); });
+  a.On(Command::kSelectAll, [this] {
+    if (listView_->hasFocus()) {
+      SelectAllRows();
+    } else {
+      SelectAllInPane();
+    }
+  });
+  a.On(Command::kSelectAllRows, [this] { SelectAllRows(); });
+  a.On(Command::kSelectAllInPane, [this] { SelectAllInPane(); });
+
   // When nothing could be started the user is told, not left waiting.
   const auto openFolder = [](const std::string& dir) {
     if (!OpenFolder(dir)) {
@@ -269,146 +234,50 @@ void TFHRMainWin::BuildMenus() {
                 kMbOk);
     }
   };
-  connect(AddAction(open1_, "Applicationdatadirectory1", "&Application data directory"), &QAction::triggered, this,
-          [this, openFolder] { openFolder(paths_.dataDir); });
-  connect(AddAction(open1_, "Applicationdirectory1", "Application &directory "), &QAction::triggered, this,
-          [this, openFolder] { openFolder(paths_.appDir); });
-  connect(AddAction(open1_, "Commandprompt1", "&Command prompt"), &QAction::triggered, this, [this] {
+  a.On(Command::kOpenDataDirectory, [this, openFolder] { openFolder(paths_.dataDir); });
+  a.On(Command::kOpenAppDirectory, [this, openFolder] { openFolder(paths_.appDir); });
+  a.On(Command::kCommandPrompt, [this] {
     if (!QProcess::startDetached("x-terminal-emulator", {}, QString::fromStdString(paths_.appDir))) {
       MsgDialog("I couldn't open a command prompt:   \nno terminal program (x-terminal-emulator) could be started.",
                 MsgKind::Warning, kMbOk);
     }
   });
-  fileMenu_->addSeparator();
-  connect(AddAction(fileMenu_, "FileSavedatabase", "Save &database"), &QAction::triggered, this,
-          &TFHRMainWin::SaveDatabaseCommand);
-  fileMenu_->addSeparator();
-  QAction* secure = AddAction(fileMenu_, "FileSecuremode", "Secure &mode");
-  secure->setCheckable(true);
-  connect(secure, &QAction::triggered, this, &TFHRMainWin::SecureModeCommand);
-  fileMenu_->addSeparator();
-  connect(AddAction(fileMenu_, "FileExitItem", "E&xit"), &QAction::triggered, this, &TFHRMainWin::ExitCommand);
-  connect(fileMenu_, &QMenu::aboutToShow, this, &TFHRMainWin::UpdateFileMenu);
-  connect(open1_, &QMenu::aboutToShow, this, [this] {
-    Command("Applicationdatadirectory1")->setVisible(paths_.dataDir != paths_.appDir);
+  a.On(Command::kSaveDatabase, [this] { SaveDatabaseCommand(); });
+  a.On(Command::kSecureMode, [this] { SecureModeCommand(); });
+  a.On(Command::kExit, [this] { ExitCommand(); });
+  // The File menu names what Get mail does with the Check box ticked.
+  connect(a.Menu(MenuId::kFile), &QMenu::aboutToShow, this, [this] {
+    actions_->Action(ActionId::kGetMail)->setText(subjects_->isChecked() ? "&Check mail" : "Get mail");
   });
 
-  editMenu_ = bar->addMenu("&Edit");
-  editMenu_->setObjectName("EditMenu");
-  connect(AddAction(editMenu_, "Copymessagetoclipboard1", "Reply message "), &QAction::triggered, this,
-          &TFHRMainWin::ReplyCommand);
-  editMenu_->addSeparator();
-  QAction* copy = AddAction(editMenu_, "EditCopyItem", "&Copy");
-  copy->setShortcut(QKeySequence("Ctrl+C"));
-  connect(copy, &QAction::triggered, this, &TFHRMainWin::CopyFromPane);
-  QAction* selectAll = AddAction(editMenu_, "EditSelectallItem", "Select &all");
-  selectAll->setShortcut(QKeySequence("Ctrl+A"));
-  connect(selectAll, &QAction::triggered, this, [this] {
-    if (listView_->hasFocus()) {
-      SelectAllRows();
-    } else {
-      SelectAllInPane();
-    }
-  });
-  connect(editMenu_, &QMenu::aboutToShow, this, &TFHRMainWin::UpdateEditMenu);
+  a.On(Command::kNntpLog, [this] { ShowNntpLog(); });
+  a.On(Command::kFewerHeaders,
+       [this] { fewerHeaders_->setChecked(actions_->Action(ActionId::kFewerHeaders)->isChecked()); });
 
-  view1_ = bar->addMenu("&View");
-  view1_->setObjectName("View1");
-  connect(AddAction(view1_, "Nntplog1", "&Nntp log"), &QAction::triggered, this, &TFHRMainWin::ShowNntpLog);
-  QAction* fewer = AddAction(view1_, "Fewerheaders1", "&Fewer headers");
-  fewer->setCheckable(true);
-  connect(fewer, &QAction::triggered, this, [this](bool on) { fewerHeaders_->setChecked(on); });
-  connect(view1_, &QMenu::aboutToShow, this, [this] {
-    QAction* item = Command("Fewerheaders1");
-    item->setChecked(fewerHeaders_->isChecked());
-    item->setEnabled(fewerHeaders_->isEnabled());
-  });
+  a.On(Command::kCompose, [this] { ComposeCommand(); });
+  a.On(Command::kCatchUp, [this] { CatchUpCommand(); });
+  a.On(Command::kSubjectLines, [this] { OpenSubjectsManager(); });
+  a.On(Command::kConfigMessages, [this] { OpenConfigMessages(); });
+  a.On(Command::kNymservers, [this] { OpenNymserverManager(); });
+  a.On(Command::kNewsAccounts, [this] { OpenAccountManager(); });
+  a.On(Command::kKeyrings, [this] { OpenKeyrings(); });
+  a.On(Command::kProxies, [this] { OpenProxyManager(); });
+  a.On(Command::kOptions, [this] { OpenOptions(); });
 
-  toolsMenu_ = bar->addMenu("&Tools");
-  toolsMenu_->setObjectName("ToolsMenu");
-  messages1_ = toolsMenu_->addMenu("&Messages");
-  messages1_->setObjectName("Messages1");
-  connect(AddAction(messages1_, "Composenewmessage1", "C&ompose new message"), &QAction::triggered, this,
-          &TFHRMainWin::ComposeCommand);
-  messages1_->addSeparator();
-  connect(AddAction(messages1_, "ToolsDecryptmessageItem", "De&crypt..."), &QAction::triggered, this,
-          &TFHRMainWin::DecryptCommand);
-  QAction* del = AddAction(messages1_, "ToolsDeletemessageItem", "D&elete...");
-  del->setShortcut(QKeySequence("Ctrl+Del"));
-  connect(del, &QAction::triggered, this, [this] { DeleteCommand(false); });
-  messages1_->addSeparator();
-  connect(AddAction(messages1_, "FileOpenItem", "&Open"), &QAction::triggered, this, &TFHRMainWin::OpenCommand);
-  toolsMenu_->addSeparator();
-  connect(AddAction(toolsMenu_, "Catchupnewsgroup1", "&Catch up newsgroup..."), &QAction::triggered, this,
-          &TFHRMainWin::CatchUpCommand);
-  toolsMenu_->addSeparator();
-  connect(AddAction(toolsMenu_, "ToolsSubjectsItem", "&DIZ subject lines"), &QAction::triggered, this,
-          &TFHRMainWin::OpenSubjectsManager);
-  connect(AddAction(toolsMenu_, "ToolsConfigmessages", "N&ym config messages..."), &QAction::triggered, this,
-          &TFHRMainWin::OpenConfigMessages);
-  connect(AddAction(toolsMenu_, "Nymservers1", "Nym&servers"), &QAction::triggered, this,
-          &TFHRMainWin::OpenNymserverManager);
-  toolsMenu_->addSeparator();
-  connect(AddAction(toolsMenu_, "ToolsAccountsItem", "&News accounts"), &QAction::triggered, this,
-          &TFHRMainWin::OpenAccountManager);
-  connect(AddAction(toolsMenu_, "PGPkeyrings1", "PGP &keyrings"), &QAction::triggered, this,
-          &TFHRMainWin::OpenKeyrings);
-  connect(AddAction(toolsMenu_, "ToolsProxiesItem", "&Proxies"), &QAction::triggered, this,
-          &TFHRMainWin::OpenProxyManager);
-  toolsMenu_->addSeparator();
-  connect(AddAction(toolsMenu_, "Options1", "&Options"), &QAction::triggered, this, &TFHRMainWin::OpenOptions);
-  connect(toolsMenu_, &QMenu::aboutToShow, this, &TFHRMainWin::UpdateToolsMenus);
-  connect(messages1_, &QMenu::aboutToShow, this, &TFHRMainWin::UpdateToolsMenus);
-
-  helpMenu_ = bar->addMenu("&Help");
-  helpMenu_->setObjectName("HelpMenu");
-  connect(AddAction(helpMenu_, "HelpTopicsItem", "&Topics"), &QAction::triggered, this,
-          [this] { ShowHelp(this, help_topic::kContents); });
-  connect(AddAction(helpMenu_, "HelpHistoryItem", "&History"), &QAction::triggered, this, [this] {
+  a.On(Command::kHelpTopics, [this] { ShowHelp(this, help_topic::kContents); });
+  a.On(Command::kHelpHistory, [this] {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(paths_.HistoryFileName())));
   });
-  helpMenu_->addSeparator();
-  connect(AddAction(helpMenu_, "HelpAboutItem", "&About..."), &QAction::triggered, this,
-          [] { MsgDialog(AboutText(), MsgKind::Information, kMbOk); });
-  connect(helpMenu_, &QMenu::aboutToShow, this, [this] {
-    Command("HelpHistoryItem")->setEnabled(QFileInfo::exists(QString::fromStdString(paths_.HistoryFileName())));
-  });
+  a.On(Command::kHelpAbout, [] { MsgDialog(AboutText(), MsgKind::Information, kMbOk); });
+  a.On(Command::kRestore, [this] { RestoreFromTray(); });
 
-  popupMenu1_ = new QMenu(this);
-  popupMenu1_->setObjectName("PopupMenu1");
-  connect(AddAction(popupMenu1_, "Popup1CopyMessageToClipboard", "Reply message"), &QAction::triggered, this,
-          &TFHRMainWin::ReplyCommand);
-  connect(AddAction(popupMenu1_, "Popup1DecryptItem", "&Decrypt..."), &QAction::triggered, this,
-          &TFHRMainWin::DecryptCommand);
-  popupMenu1_->addSeparator();
-  connect(AddAction(popupMenu1_, "Popup1OpenItem", "&Open"), &QAction::triggered, this,
-          &TFHRMainWin::OpenCommand);
-  connect(AddAction(popupMenu1_, "Popup1SelectallItem", "Select &all"), &QAction::triggered, this,
-          &TFHRMainWin::SelectAllRows);
-  popupMenu1_->addSeparator();
-  connect(AddAction(popupMenu1_, "Popup1DeleteItem", "D&elete..."), &QAction::triggered, this,
-          [this] { DeleteCommand(true); });
-  connect(popupMenu1_, &QMenu::aboutToShow, this, &TFHRMainWin::UpdatePopup1);
+  QMenu* listPopup = a.Menu(MenuId::kListPopup);
   connect(listView_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { popupMenu1_->popup(listView_->viewport()->mapToGlobal(at)); });
-
-  popupMenu2_ = new QMenu(this);
-  popupMenu2_->setObjectName("PopupMenu2");
-  connect(AddAction(popupMenu2_, "Popup2CopyMessageToClipboard", "&Reply message"), &QAction::triggered, this,
-          &TFHRMainWin::ReplyCommand);
-  connect(AddAction(popupMenu2_, "Popup2DecryptmessageItem", "&Decrypt..."), &QAction::triggered, this,
-          &TFHRMainWin::DecryptCommand);
-  popupMenu2_->addSeparator();
-  connect(AddAction(popupMenu2_, "Popup2CopyItem", "&Copy"), &QAction::triggered, this, &TFHRMainWin::CopyFromPane);
-  connect(AddAction(popupMenu2_, "Popup2SelectallItem", "Select &all"), &QAction::triggered, this,
-          &TFHRMainWin::SelectAllInPane);
-  popupMenu2_->addSeparator();
-  connect(AddAction(popupMenu2_, "Popup2DeletemessageItem", "Delete &message..."), &QAction::triggered, this,
-          [this] { DeleteCommand(true); });
-  connect(popupMenu2_, &QMenu::aboutToShow, this, &TFHRMainWin::UpdatePopup2);
+          [this, listPopup](const QPoint& at) { listPopup->popup(listView_->viewport()->mapToGlobal(at)); });
+  QMenu* panePopup = a.Menu(MenuId::kPanePopup);
   for (QPlainTextEdit* pane : {message_, status_, log_}) {
     connect(pane, &QWidget::customContextMenuRequested, this,
-            [this, pane](const QPoint& at) { popupMenu2_->popup(pane->viewport()->mapToGlobal(at)); });
+            [pane, panePopup](const QPoint& at) { panePopup->popup(pane->viewport()->mapToGlobal(at)); });
   }
 }
 

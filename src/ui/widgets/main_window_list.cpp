@@ -95,7 +95,7 @@ void TFHRMainWin::ShowLines(const StringList& lines) {
 
 void TFHRMainWin::OnRowsSelected() {
   const QList<int> rows = SelectedRows();
-  SetAvailable(deleteBtn_, !rows.isEmpty());
+  SetAvailable(actions_->Button(ActionId::kDeleteButton), !rows.isEmpty());
   if (rows.size() == 1) {
     const auto row = static_cast<std::size_t>(rows.front());
     if (HasPane(PaneName::kMessage) && mail()[row] == curmsgkey_) {
@@ -197,7 +197,7 @@ void TFHRMainWin::OnMessagePaneChanged() {
   listView_->clearSelection();
   SetAvailable(decryptBtn_, false);
   SetAvailable(copyMsgBtn_, false);
-  SetAvailable(deleteBtn_, false);
+  SetAvailable(actions_->Button(ActionId::kDeleteButton), false);
 }
 
 void TFHRMainWin::DeleteCommand(bool fromContextMenu) {
@@ -230,7 +230,7 @@ void TFHRMainWin::DeleteSelected() {
   }
   SetAvailable(decryptBtn_, false);
   SetAvailable(copyMsgBtn_, false);
-  SetAvailable(deleteBtn_, false);
+  SetAvailable(actions_->Button(ActionId::kDeleteButton), false);
   listView_->viewport()->update();
 }
 

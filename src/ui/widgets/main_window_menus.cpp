@@ -1,15 +1,11 @@
-// When the main window's commands can be used: the menus recompute their
-// entries as they open, the tool bar follows the pane and the selection.
-#include <QAction>
+// The main window's view for the action table's rules: the menus apply it
+// as they open, the tool bar when the pane or the selection changes.
 #include <QCheckBox>
 #include <QFile>
-#include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
-#include <QToolButton>
 
 #include "core/widgets/name_box.h"
 #include "storage/fhrdb.h"
@@ -91,61 +87,20 @@ WindowView TFHRMainWin::CurrentView() const {
   v.retrievalRunning = RetrievalRunning();
   v.accountNone = serverBox_->CurrentName() == "none";
   v.secureMode = db_ && db_->IsSecure();
+  v.fewerHeaders = fewerHeaders_->isChecked();
+  v.companionPresent = QFile::exists(QString::fromStdString(paths_.CompanionFileName()));
+  v.historyPresent = QFile::exists(QString::fromStdString(paths_.HistoryFileName()));
+  v.dataDirSeparate = paths_.dataDir != paths_.appDir;
   return v;
 }
 
 void TFHRMainWin::ApplyPaneRules() {
   paneStack_->setCurrentWidget(VisiblePane());
   verdictBar_->setVisible(VisiblePane() == message_ && verdictBar_->HasVerdict());
-  const CommandAvailability a = AvailableCommands(CurrentView());
-  SetAvailable(copyBtn_, a.copyBtn);
-  SetAvailable(decryptBtn_, a.decryptBtn);
-  SetAvailable(copyMsgBtn_, a.copyMsgBtn);
-  SetAvailable(deleteBtn_, a.deleteBtn);
-  SetAvailable(fewerHeaders_, a.fewerHeaders);
-}
-
-void TFHRMainWin::UpdateFileMenu() {
-  const CommandAvailability a = AvailableCommands(CurrentView());
-  QAction* get = Command("FileGetMailItem");
-  get->setText(subjects_->isChecked() ? "&Check mail" : "Get mail");
-  SetAvailable(get, a.getMail);
-  Command("FileSecuremode")->setChecked(db_ && db_->IsSecure());
-  SetAvailable(Command("FileSavedatabase"), a.saveDatabase);
-}
-
-void TFHRMainWin::UpdateEditMenu() {
-  const CommandAvailability a = AvailableCommands(CurrentView());
-  SetAvailable(Command("Copymessagetoclipboard1"), a.editReply);
-  SetAvailable(Command("EditCopyItem"), a.editCopy);
-  SetAvailable(Command("EditSelectallItem"), a.editSelectAll);
-}
-
-void TFHRMainWin::UpdateToolsMenus() {
-  const CommandAvailability a = AvailableCommands(CurrentView());
-  Command("Composenewmessage1")->setVisible(QFile::exists(QString::fromStdString(paths_.CompanionFileName())));
-  SetAvailable(Command("ToolsDecryptmessageItem"), a.toolsDecrypt);
-  SetAvailable(Command("ToolsDeletemessageItem"), a.toolsDelete);
-  SetAvailable(Command("FileOpenItem"), a.toolsOpen);
-  SetAvailable(Command("Catchupnewsgroup1"), a.catchUp);
-}
-
-void TFHRMainWin::UpdatePopup1() {
-  const CommandAvailability a = AvailableCommands(CurrentView());
-  SetAvailable(Command("Popup1CopyMessageToClipboard"), a.popup1Reply);
-  SetAvailable(Command("Popup1DecryptItem"), a.popup1Decrypt);
-  SetAvailable(Command("Popup1OpenItem"), a.popup1Open);
-  SetAvailable(Command("Popup1DeleteItem"), a.popup1Delete);
-  SetAvailable(Command("Popup1SelectallItem"), a.popup1SelectAll);
-}
-
-void TFHRMainWin::UpdatePopup2() {
-  const CommandAvailability a = AvailableCommands(CurrentView());
-  SetAvailable(Command("Popup2CopyMessageToClipboard"), a.popup2Reply);
-  SetAvailable(Command("Popup2DecryptmessageItem"), a.popup2Decrypt);
-  SetAvailable(Command("Popup2CopyItem"), a.popup2Copy);
-  SetAvailable(Command("Popup2SelectallItem"), a.popup2SelectAll);
-  SetAvailable(Command("Popup2DeletemessageItem"), a.popup2Delete);
+  const WindowView view = CurrentView();
+  actions_->ApplyToolBar(view);
+  // The switch beside the tabs is the View menu's Fewer headers.
+  SetAvailable(fewerHeaders_, Available(ActionId::kFewerHeaders, view));
 }
 
 }  // namespace fhr

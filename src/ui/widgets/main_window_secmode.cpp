@@ -16,7 +16,7 @@ void TFHRMainWin::SecureModeCommand() {
         {[this](std::string* told) { return db_->ToggleSecureMode(told); }, [this] { return db_->SaveDatabase(); }});
     if (!notice.empty()) MsgDialog(notice, MsgKind::Information, kMbOk);
   }
-  Command("FileSecuremode")->setChecked(db_ && db_->IsSecure());
+  actions_->Action(ActionId::kSecureMode)->setChecked(db_ && db_->IsSecure());
 }
 
 }  // namespace fhr

@@ -15,18 +15,10 @@
 
 namespace fhr {
 
-void TFHRMainWin::BuildTrayMenu() {
-  trayMenu_ = new QMenu(this);
-  trayMenu_->setObjectName("TrayMenu");
-  connect(AddAction(trayMenu_, "TrayMenuRestoreItem", "&Restore"), &QAction::triggered, this,
-          &TFHRMainWin::RestoreFromTray);
-  connect(AddAction(trayMenu_, "TrayMenuExitItem", "E&xit"), &QAction::triggered, this, &TFHRMainWin::ExitCommand);
-}
-
 void TFHRMainWin::ReplaceTrayHost(std::unique_ptr<TrayHost> host) {
   if (tray_ && tray_->Shown()) tray_->Remove();
   tray_ = std::move(host);
-  tray_->SetMenu(trayMenu_);
+  tray_->SetMenu(actions_->Menu(MenuId::kTray));
   connect(tray_.get(), &TrayHost::restoreRequested, this, &TFHRMainWin::RestoreFromTray);
   ShowTrayIcon(trayState_.Reshow());
 }

@@ -2,7 +2,7 @@
 
 #include "ui/widgets/verdict_bar.h"
 
-#include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,14 +10,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "articles/list_key.h"
@@ -32,9 +29,9 @@
 #include "ui/delete_question.h"
 #include "ui/header_filter.h"
 #include "ui/message_window_rules.h"
+#include "ui/widgets/action_set.h"
 #include "ui/widgets/main_window.h"
 #include "ui/widgets/message_commands.h"
-#include "ui/widgets/painted_icons.h"
 #include "ui/reply.h"
 #include "ui/widgets/tool_controls.h"
 
@@ -57,8 +54,9 @@ TMsgWin::TMsgWin(TFHRMainWin& main, const std::string& key, std::shared_ptr<Stri
   setObjectName("MsgWin");
   setAttribute(Qt::WA_DeleteOnClose);
   Settings& settings = main.settings();
+  actions_ = new ActionSet(this, WindowKind::kMessage);
   BuildToolBar();
-  BuildMenus();
+  ConnectCommands();
 
   // Size from "msgwin", position from the cascade.
   resize(kDefaultSize);
@@ -85,11 +83,8 @@ TMsgWin::TMsgWin(TFHRMainWin& main, const std::string& key, std::shared_ptr<Stri
   viewer_->moveCursor(QTextCursor::Start);
   ShowVerdict();
 
-  copyMsgBtn_->setEnabled(!NeedsDecryption(*lines_));
-  if (GPGIsPGPMessage(*lines_)) {
-    decryptBtn_->setEnabled(true);
-    decryptTimer_->start();
-  }
+  actions_->Apply(MessageWindowView(*lines_, false));
+  if (GPGIsPGPMessage(*lines_)) decryptTimer_->start();
 }
 
 TMsgWin::~TMsgWin() = default;
@@ -105,43 +100,19 @@ void TMsgWin::BuildToolBar() {
   row->setContentsMargins(2, 1, 4, 0);
   row->setSpacing(2);
 
-  okBtn_ = new QPushButton(" Ok ");
-  okBtn_->setObjectName("OkBtn");
-  SetHint(okBtn_, " Close | Close message window ");
-  copyMsgBtn_ = new QPushButton("Reply");
-  copyMsgBtn_->setObjectName("CopyMsgBtn");
-  SetHint(copyMsgBtn_, " Copy sender's message | Copy sender's message to clipboard ");
-  for (QPushButton* button : {okBtn_, copyMsgBtn_}) {
-    button->setMinimumSize(80, 30);
-    button->setFocusPolicy(Qt::TabFocus);
-  }
-  copyBtn_ = IconButton("CopyBtn", CopyIcon());
-  SetHint(copyBtn_, " Copy | Copy selected text to clipboard ");
-  decryptBtn_ = IconButton("DecryptBtn", DecryptIcon());
-  SetHint(decryptBtn_, " Decrypt | Decrypt message");
-  deleteBtn_ = IconButton("DeleteBtn", DeleteIcon());
-  SetHint(deleteBtn_, " Delete | Delete this message");
-  // The Delete key is this button's: it asks and deletes when the button can.
-  deleteBtn_->setShortcut(QKeySequence(Qt::Key_Delete));
-  copyBtn_->setEnabled(false);
-  decryptBtn_->setEnabled(false);
   fewerHeaders_ = new QCheckBox("Fewer Headers");
   fewerHeaders_->setObjectName("FewerHeaders");
 
-  row->addWidget(okBtn_);
-  row->addWidget(copyMsgBtn_);
-  auto bevel = [row] {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    row->addWidget(line);
-  };
-  bevel();
-  row->addWidget(copyBtn_);
-  row->addWidget(decryptBtn_);
-  bevel();
-  row->addWidget(deleteBtn_);
-  bevel();
+  for (QWidget* control : actions_->ToolBarControls()) {
+    if (control == nullptr) {
+      auto* bevel = new QFrame;
+      bevel->setFrameShape(QFrame::VLine);
+      bevel->setFrameShadow(QFrame::Sunken);
+      row->addWidget(bevel);
+    } else {
+      row->addWidget(control);
+    }
+  }
   row->addStretch(1);
   row->addWidget(fewerHeaders_);
   column->addWidget(panel);
@@ -162,69 +133,22 @@ void TMsgWin::BuildToolBar() {
   decryptTimer_->setObjectName("DecryptTimer");
   decryptTimer_->setSingleShot(true);
   decryptTimer_->setInterval(10);
-  connect(decryptTimer_, &QTimer::timeout, decryptBtn_, &QToolButton::click);
-
-  connect(okBtn_, &QPushButton::clicked, this, &QWidget::close);
-  connect(copyMsgBtn_, &QPushButton::clicked, this, &TMsgWin::ReplyCommand);
-  connect(copyBtn_, &QToolButton::clicked, this, &TMsgWin::CopyCommand);
-  connect(decryptBtn_, &QToolButton::clicked, this, &TMsgWin::DecryptCommand);
-  connect(deleteBtn_, &QToolButton::clicked, this, &TMsgWin::DeleteCommand);
+  connect(decryptTimer_, &QTimer::timeout, actions_->Button(ActionId::kDecryptButton), &QAbstractButton::click);
   connect(fewerHeaders_, &QCheckBox::toggled, this, &TMsgWin::SetFewerHeaders);
-  connect(viewer_, &QPlainTextEdit::copyAvailable, copyBtn_, &QWidget::setEnabled);
+  connect(viewer_, &QPlainTextEdit::copyAvailable, actions_->Button(ActionId::kCopyButton), &QWidget::setEnabled);
 }
 
-void TMsgWin::BuildMenus() {
-  const auto add = [](QMenu* menu, const char* name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    return action;
-  };
-  QMenu* file = menuBar()->addMenu("&File");
-  file->setObjectName("File1");
-  QAction* exit = add(file, "Exit1", "E&xit");
-  exit->setShortcut(QKeySequence(Qt::Key_Escape));
-  connect(exit, &QAction::triggered, this, &QWidget::close);
-
-  QMenu* edit = menuBar()->addMenu("&Edit");
-  edit->setObjectName("Edit1");
-  replyItem_ = add(edit, "Copytoclipboard1", "&Reply to message");
-  connect(replyItem_, &QAction::triggered, this, &TMsgWin::ReplyCommand);
-  edit->addSeparator();
-  QAction* copy = add(edit, "Copy1", "&Copy");
-  copy->setShortcut(QKeySequence("Ctrl+C"));
-  connect(copy, &QAction::triggered, this, &TMsgWin::CopyCommand);
-  QAction* selectAll = add(edit, "Selectall1", "Select &all");
-  selectAll->setShortcut(QKeySequence("Ctrl+A"));
-  connect(selectAll, &QAction::triggered, viewer_, &QPlainTextEdit::selectAll);
-
-  QMenu* tools = menuBar()->addMenu("&Tools");
-  tools->setObjectName("ools1");
-  QAction* decrypt = add(tools, "Decrypt1", "&Decrypt");
-  connect(decrypt, &QAction::triggered, this, &TMsgWin::DecryptCommand);
-
-  popupMenu1_ = new QMenu(this);
-  popupMenu1_->setObjectName("PopupMenu1");
-  popupReplyItem_ = add(popupMenu1_, "Copymessagetoclipnoard1", "&Reply to message");
-  connect(popupReplyItem_, &QAction::triggered, this, &TMsgWin::ReplyCommand);
-  popupMenu1_->addSeparator();
-  connect(add(popupMenu1_, "Copy2", "&Copy"), &QAction::triggered, this, &TMsgWin::CopyCommand);
-  connect(add(popupMenu1_, "N3", "Select &all"), &QAction::triggered, viewer_, &QPlainTextEdit::selectAll);
-  popupMenu1_->addSeparator();
-  QAction* popupDecrypt = add(popupMenu1_, "Decrypt2", "&Decrypt");
-  connect(popupDecrypt, &QAction::triggered, this, &TMsgWin::DecryptCommand);
+void TMsgWin::ConnectCommands() {
+  ActionSet& a = *actions_;
+  a.On(Command::kClose, [this] { close(); });
+  a.On(Command::kReply, [this] { ReplyCommand(); });
+  a.On(Command::kCopy, [this] { CopyCommand(); });
+  a.On(Command::kSelectAll, [this] { viewer_->selectAll(); });
+  a.On(Command::kDecrypt, [this] { DecryptCommand(); });
+  a.On(Command::kDelete, [this] { DeleteCommand(); });
+  QMenu* popup = a.Menu(MenuId::kMsgPopup);
   connect(viewer_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { popupMenu1_->popup(viewer_->viewport()->mapToGlobal(at)); });
-
-  // The menus offer what the tool bar offers.
-  const auto follow = [this, decrypt, popupDecrypt] {
-    replyItem_->setEnabled(copyMsgBtn_->isEnabled());
-    popupReplyItem_->setEnabled(copyMsgBtn_->isEnabled());
-    decrypt->setEnabled(decryptBtn_->isEnabled());
-    popupDecrypt->setEnabled(decryptBtn_->isEnabled());
-  };
-  connect(edit, &QMenu::aboutToShow, this, follow);
-  connect(tools, &QMenu::aboutToShow, this, follow);
-  connect(popupMenu1_, &QMenu::aboutToShow, this, follow);
+          [this, popup](const QPoint& at) { popup->popup(viewer_->viewport()->mapToGlobal(at)); });
 }
 
 std::string TMsgWin::CurrentKey() const {
@@ -256,8 +180,7 @@ void TMsgWin::ShowVerdict() {
 // Decrypt is offered for a whole PGP block only, Reply once no block is
 // left: a message cut short offers neither.
 void TMsgWin::UpdateButtons() {
-  decryptBtn_->setEnabled(GPGIsPGPMessage(*lines_));
-  copyMsgBtn_->setEnabled(!NeedsDecryption(*lines_));
+  actions_->Apply(MessageWindowView(*lines_, viewer_->textCursor().hasSelection()));
   viewer_->setFocus();
 }
 
@@ -320,8 +243,9 @@ void TMsgWin::ReplyCommand() {
   // to whatever the main window shows at the moment.
   replying_ = true;
   const QString caption = windowTitle();
-  copyMsgBtn_->setEnabled(false);
-  copyMsgBtn_->setText("copying");
+  QAbstractButton* replyButton = actions_->Button(ActionId::kReplyButton);
+  actions_->SetCommandAvailable(Command::kReply, false);
+  replyButton->setText("copying");
   setWindowTitle(" Copying... ");
   viewer_->setFocus();
   StringList lines = *lines_;
@@ -329,7 +253,7 @@ void TMsgWin::ReplyCommand() {
                                   [this](const std::string& text) { statusText_->setText(QString::fromStdString(text)); });
   WipeLines(lines);
   replying_ = false;
-  copyMsgBtn_->setText(" Reply ");
+  replyButton->setText(" Reply ");
   setWindowTitle(caption);
   UpdateButtons();
   if (closeWhenDone_) close();

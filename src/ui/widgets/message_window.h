@@ -15,17 +15,14 @@
 
 #include "core/stringlist.h"
 
-class QAction;
 class QCheckBox;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
-class QPushButton;
 class QTimer;
-class QToolButton;
 
 namespace fhr {
 
+class ActionSet;
 class VerdictBar;
 
 class TFHRMainWin;
@@ -58,8 +55,10 @@ class TMsgWin : public QMainWindow {
 
  private:
   void BuildToolBar();
-  void BuildMenus();
+  // What each command of the tool bar and the menus runs.
+  void ConnectCommands();
   void RefreshViewer(int pause);
+  // The tool bar and the menus follow the lines by the action table's rules.
   void UpdateButtons();
   // The verdict bar shows the program's verdict on the lines shown.
   void ShowVerdict();
@@ -76,18 +75,11 @@ class TMsgWin : public QMainWindow {
   bool replying_ = false;
   bool closeWhenDone_ = false;
 
-  QPushButton* okBtn_ = nullptr;
-  QPushButton* copyMsgBtn_ = nullptr;
-  QToolButton* copyBtn_ = nullptr;
-  QToolButton* decryptBtn_ = nullptr;
-  QToolButton* deleteBtn_ = nullptr;
+  ActionSet* actions_ = nullptr;
   QCheckBox* fewerHeaders_ = nullptr;
   QPlainTextEdit* viewer_ = nullptr;
   VerdictBar* verdictBar_ = nullptr;
   QLabel* statusText_ = nullptr;
-  QMenu* popupMenu1_ = nullptr;
-  QAction* replyItem_ = nullptr;
-  QAction* popupReplyItem_ = nullptr;
   QTimer* decryptTimer_ = nullptr;
 };
 
