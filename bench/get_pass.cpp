@@ -282,7 +282,7 @@ void Links(int port) {
                         {"home line: 100 ms round trip, 10 MB/s", std::chrono::milliseconds(100), 10 << 20}};
   for (const Link& link : links) {
     test::TcpRelay relay(port, {link.round_trip / 2, 0, link.bytes_per_second});
-    if (!relay.Start()) Fail("the relay could not listen");
+    relay.Start();  // throws, naming the reason, when it cannot listen
     const Rate ceiling = MinimalRate(relay.port(), group, first, kArticles, kArticles);
     const Rate ours = GetPassRate(relay.port(), group, first, kArticles);
     std::printf("  %s\n", link.name);
