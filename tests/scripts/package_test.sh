@@ -43,6 +43,14 @@ log() { printf '== package: %s\n' "$*" >&2; }
 # files git knows (tracked, or new and not ignored).
 mkdir -p "$work/fhr"
 (cd "$source_dir" && git ls-files -co --exclude-standard -z | tar --null -T - -cf -) | tar -xf - -C "$work/fhr"
+# The compiler cache, when installed, serves what an earlier package build
+# compiled: CMake takes the launcher from the environment, and the cache's
+# folder is named outright, since debhelper gives the build a home of its own.
+if command -v ccache >/dev/null; then
+  CCACHE_DIR=$(ccache -k cache_dir)
+  export CCACHE_DIR CCACHE_BASEDIR=$work/fhr CCACHE_NOHASHDIR=1
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 build_options="parallel=$(nproc)"
 [ "$check" = yes ] || build_options="nocheck $build_options"
 log "building (DEB_BUILD_OPTIONS=$build_options)"
