@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -124,19 +125,30 @@ int main(int argc, char** argv) {
   // on comes to the front.
   std::unique_ptr<fhr::TFHRMainWin> window;
   bool showRequested = false;
+  // A request that comes while start-up works between its dialogs brings
+  // the next one to the front as soon as it is open.
+  QTimer raiseStartUpDialog;
+  raiseStartUpDialog.setInterval(100);
+  const auto raiseDialog = [&window, &raiseStartUpDialog] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (window || dialog != nullptr) raiseStartUpDialog.stop();
+    if (window || dialog == nullptr) return;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    qCInfo(lcInstance) << "start-up dialog brought to the front on request of a second start";
+  };
+  QObject::connect(&raiseStartUpDialog, &QTimer::timeout, raiseDialog);
   fhr::InstanceServer server;
-  QObject::connect(&server, &fhr::InstanceServer::showRequested, [&window, &showRequested] {
+  QObject::connect(&server, &fhr::InstanceServer::showRequested, [&window, &showRequested, &raiseStartUpDialog,
+                                                                   &raiseDialog] {
     if (window) {
       window->RestoreFromRequest();
       return;
     }
     showRequested = true;
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
-      dialog->show();
-      dialog->raise();
-      dialog->activateWindow();
-      qCInfo(lcInstance) << "start-up dialog brought to the front on request of a second start";
-    }
+    raiseStartUpDialog.start();
+    raiseDialog();
   });
   QString listenError;
   if (socket.isEmpty()) {
